@@ -1,5 +1,7 @@
 #include "uilib/core/UIDlgBuilder.h"
 
+#include <filesystem>
+
 #include "common/DebugLog.h"
 #include "uilib/core/UIContainer.h"
 #include "uilib/core/UIControlFactory.h"
@@ -10,10 +12,17 @@ namespace DuiLib {
 
 namespace {
 
+// Layouts live under the resource folder (skin/) or, for the device and custom-control layouts,
+// under the program folder (XML/...).
 std::string ResolveLayoutPath(const std::string& file) {
   std::string path = CResourceManager::GetInstance()->GetXmlPath(file);
   if (!path.empty() && path.front() == '/') return path;
-  return CPaintManagerUI::GetResourcePath() + path;
+  std::string inResources = CPaintManagerUI::GetResourcePath() + path;
+  std::error_code ec;
+  if (std::filesystem::exists(inResources, ec)) return inResources;
+  std::string inProgram = CPaintManagerUI::GetInstancePath() + path;
+  if (std::filesystem::exists(inProgram, ec)) return inProgram;
+  return inResources;
 }
 
 void ApplyWindowAttributes(pugi::xml_node root, CPaintManagerUI* manager) {
