@@ -1,0 +1,114 @@
+#include "app/Application.h"
+
+#include "app/DataFolders.h"
+#include "app/MainWnd.h"
+#include "app/RegisteredMessages.h"
+#include "common/DebugLog.h"
+#include "uilib/controls/StandardControls.h"
+#include "uilib/core/UIManager.h"
+#include "uilib/core/UIResourceManager.h"
+
+namespace korvalen {
+
+using namespace DuiLib;
+
+std::string UsageText() {
+  return "Usage: korvalen [--simulate] [--debug] [--screenshot=FILE.png]\n"
+         "  --simulate          run with the built-in simulated devices\n"
+         "  --debug             write the debug log to standard error\n"
+         "  --screenshot=FILE   save the first painted main window as PNG and exit\n";
+}
+
+std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, std::string* error) {
+  AppOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--simulate") {
+      options.simulate = true;
+    } else if (a == "--debug") {
+      options.debug = true;
+    } else if (a == "--help" || a == "-h") {
+      options.help = true;
+    } else if (a.rfind("--screenshot=", 0) == 0) {
+      options.screenshot = a.substr(13);
+    } else if (a == "--screenshot" && i + 1 < args.size()) {
+      options.screenshot = args[++i];
+    } else {
+      if (error) *error = "unknown argument: " + a;
+      return std::nullopt;
+    }
+  }
+  if (error) error->clear();
+  return options;
+}
+
+Application::Application(IUiHost& host, IProgramBus* bus, AppOptions options)
+    : m_host(host),
+      m_bus(bus),
+      m_options(std::move(options)),
+      m_fonts([&host](const std::vector<uint8_t>& data) { return host.AddFontFromData(data); },
+              [&host](int handle) { host.RemoveFont(handle); }) {}
+
+Application::~Application() {
+  Shutdown();
+}
+
+std::optional<int> Application::Start() {
+  const std::string programFolder = ProgramFolder();
+  m_fonts.Load(programFolder);
+
+  uint32_t productMessage = RegisterProductMessage();
+  DebugLog("软件标示：%d", static_cast<int>(productMessage));
+
+  if (m_bus) {
+    switch (m_bus->ClaimSingleInstance()) {
+      case InstanceClaim::Owned:
+        break;
+      case InstanceClaim::AlreadyRunning:
+        m_bus->RaiseRunningInstance();
+        m_fonts.Release();
+        return 0;
+      case InstanceClaim::Unavailable:
+        DebugLog("session bus unavailable: single-instance check skipped");
+        break;
+    }
+  }
+
+  CPaintManagerUI::SetInstancePath(programFolder);
+  CPaintManagerUI::SetResourceType(1);
+  CPaintManagerUI::SetResourcePath(programFolder + "skin/");
+  CResourceManager::GetInstance()->LoadResource("res.xml");
+  RegisterStandardControls();
+
+  RegisterProgramMessages();
+
+  m_main = std::make_unique<CMainWnd>(m_bus);
+  DuiLib::HWND hwnd = m_main->Create(nullptr, "KORVALEN",
+                                     WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
+                                         WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                     0, 0, 0, CMainWnd::kWidth, CMainWnd::kHeight);
+  if (!hwnd) {
+    DebugLog("main window could not be created; see the layout messages above");
+    m_main.reset();
+    return 1;
+  }
+  m_main->CenterWindow();
+  return std::nullopt;
+}
+
+int Application::Run() {
+  return CPaintManagerUI::MessageLoop();
+}
+
+void Application::Shutdown() {
+  if (m_main) {
+    // A window still open (loop ended another way) is closed through the same path as WM_CLOSE.
+    if (IsWindow(m_main->GetHWND())) m_main->DestroyWindow();
+    m_main.reset();
+  }
+  CResourceManager::GetInstance()->SetTextQueryInterface(nullptr);
+  CResourceManager::GetInstance()->ResetResourceMap();
+  m_fonts.Release();
+}
+
+}  // namespace korvalen

@@ -1,0 +1,269 @@
+#include "app/MainWnd.h"
+
+#include <chrono>
+
+#include "app/ControlClasses.h"
+#include "app/DataFolders.h"
+#include "app/LanguageChoice.h"
+#include "common/DebugLog.h"
+#include "uilib/controls/UIOption.h"
+#include "uilib/core/UIContainer.h"
+
+namespace korvalen {
+
+using namespace DuiLib;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::array<const char*, 9> kCaptionButtonNames = {
+    "closebtn",    "maxbtn",   "restorebtn",   "minbtn", "skinbtn",
+    "gamemodebtn", "cloudbtn", "smarteyesbtn", "setbtn"};
+
+// Window timer that drops the topmost state again after bringing the window to the front.
+constexpr UINT kTopmostTimer = 0x7F01;
+
+}  // namespace
+
+CMainWnd::CMainWnd(IProgramBus* bus) : m_bus(bus) {
+  m_messages = RegisterProgramMessages();
+  m_gameMessages = RegisterGameMessages();
+}
+
+CMainWnd::~CMainWnd() {
+  // A window torn down without WM_DESTROY (tests, failed start) still stops its threads.
+  StopWorkers();
+  if (m_bus) m_bus->SetMessageHandler(nullptr);
+}
+
+std::string CMainWnd::QueryControlText(const std::string&, const std::string&) {
+  return {};
+}
+
+CControlUI* CMainWnd::CreateControl(const std::string& className) {
+  return CreateProgramControl(className, &m_pm);
+}
+
+void CMainWnd::InitWindow() {
+  DebugLog("InitWindow");
+  CResourceManager::GetInstance()->SetTextQueryInterface(this);
+  CResourceManager::GetInstance()->LoadLanguage("lan_cn.xml");
+  for (size_t i = 0; i < kCaptionButtonNames.size(); ++i)
+    m_captionButtons[i] = m_pm.FindControl(kCaptionButtonNames[i]);
+  SetIcon(kIconResource);
+  if (IUiHost* host = GetUiHost()) {
+    m_tray = host->CreateTrayIcon(GetHWND());
+    if (m_tray) {
+      m_tray->SetIconFile(CPaintManagerUI::GetResourcePath() + "icon" +
+                          std::to_string(kIconResource) + ".png");
+      m_tray->SetToolTip("KORVALEN");
+      m_tray->Show(true);
+    }
+  }
+  if (m_bus) {
+    HWND self = GetHWND();
+    m_bus->SetMessageHandler([self](uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+      return DuiLib::SendMessage(self, msg, wParam, lParam);
+    });
+  }
+}
+
+void CMainWnd::Notify(TNotifyUI& msg) {
+  if (msg.sType != DUI_MSGTYPE_TIMER) {
+    DebugLogText(msg.sType);
+    DebugLogText(msg.pSender ? std::string(msg.pSender->GetName()) : std::string());
+  }
+  if (msg.sType == DUI_MSGTYPE_WINDOWINIT) {
+    OnWindowInit();
+  } else if (msg.sType == DUI_MSGTYPE_CLICK) {
+    OnCaptionClick(msg);
+    return;
+  }
+  NotifyPump(msg);
+}
+
+void CMainWnd::OnCaptionClick(TNotifyUI& msg) {
+  if (!msg.pSender) return;
+  std::string name = msg.pSender->GetName();
+  if (EqualsNoCase(name, "closebtn")) {
+    // The caption's close button keeps the program running in the tray.
+    HideToTray();
+  } else if (EqualsNoCase(name, "minbtn")) {
+    DuiLib::SendMessage(GetHWND(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  } else {
+    NotifyPump(msg);
+  }
+}
+
+void CMainWnd::HideToTray() {
+  ShowWindow(false, false);
+}
+
+void CMainWnd::OnWindowInit() {
+  // The message filter that lets lower-integrity processes reach us has no Linux counterpart:
+  // the session bus already accepts the user's own processes.
+  if (m_bus) m_bus->BroadcastLightingControl(1, 1);
+  ApplyLanguage(GetLanguageIndex());
+  if (IUiHost* host = GetUiHost()) {
+    SIZE screen = host->GetScreenSize();
+    m_screenWidth = screen.cx;
+    m_screenHeight = screen.cy;
+  }
+  ShowWindow(true, true);
+  StartWorkers();
+  SetTimer(kMusicStartTimer, 100);
+}
+
+void CMainWnd::StartWorkers() {
+  if (m_workersStarted) return;
+  m_workersStarted = true;
+  // Each loop waits on its stop event, so stopping ends a pause at once.
+  m_discoveryThread.Start(m_stopEvents[kDiscoveryWorker], [](const ManualResetEvent& stop) {
+    if (stop.WaitFor(1ms)) {
+      DebugLog("抓取设备线程设定退出");
+      return false;
+    }
+    if (stop.WaitFor(100ms)) {
+      DebugLog("抓取设备线程设定退出");
+      return false;
+    }
+    return true;
+  });
+  m_musicThread.Start(m_stopEvents[kMusicCaptureWorker],
+                      [](const ManualResetEvent& stop) { return !stop.WaitFor(1000ms); });
+  m_lightingSyncThread.Start(m_stopEvents[kLightingSyncWorker], [](const ManualResetEvent& stop) {
+    // No device has its lighting suspended for synchronisation: look again in a second.
+    if (stop.WaitFor(1ms) || stop.WaitFor(1000ms)) {
+      DebugLog("同步灯光线程设定退出");
+      return false;
+    }
+    return true;
+  });
+}
+
+void CMainWnd::StopWorkers() {
+  if (!m_workersStarted) return;
+  m_workersStarted = false;
+  korvalen::StopWorkers(m_stopEvents, {&m_discoveryThread, &m_musicThread, &m_lightingSyncThread});
+}
+
+void CMainWnd::OnShutdown() {
+  if (m_shutDown) return;
+  m_shutDown = true;
+  if (m_tray) {
+    m_tray->Show(false);
+    m_tray.reset();
+  }
+  DebugLog("退出测试");
+  ShowWindow(false, false);
+  StopWorkers();
+  CPaintManagerUI::PostQuitMessage(0);
+}
+
+bool CMainWnd::AnyDeviceConnected() const {
+  auto* list = static_cast<CContainerUI*>(
+      const_cast<CPaintManagerUI&>(m_pm).FindControl("device_select_layout"));
+  if (!list) return false;
+  for (int i = 0; i < list->GetCount(); ++i)
+    if (list->GetItemAt(i)->IsVisible()) return true;
+  return false;
+}
+
+void CMainWnd::BringToFront() {
+  if (CControlUI* hint = m_pm.FindControl("No_device_Link"))
+    hint->SetVisible(!AnyDeviceConnected());
+  DuiLib::SendMessage(GetHWND(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  if (IHostWindow* host = GetHostWindow()) {
+    host->BringToFront();
+    host->SetTopmost(true);
+  }
+  SetTimer(kTopmostTimer, 10);
+}
+
+void CMainWnd::SetLightingControl(int on, bool broadcast) {
+  m_lightingControl = on ? 1 : 0;
+  ShowLightingControlStatus();
+  if (broadcast && m_bus) m_bus->BroadcastLightingControl(1, m_lightingControl);
+}
+
+int CMainWnd::GetLanguageIndex() const {
+  return korvalen::GetLanguageIndex(DefaultDataFolder(), m_settings);
+}
+
+void CMainWnd::SetFontFace(const std::string& face) {
+  struct FontRow {
+    int id;
+    int size;
+    bool bold;
+    bool underline;
+  };
+  constexpr FontRow kFonts[] = {
+      {1, 14, false, true},  {2, 18, false, false},  {3, 30, false, false},  {4, 16, false, false},
+      {5, 20, false, false}, {6, 22, false, false},  {7, 14, false, false},  {8, 12, false, false},
+      {9, 11, false, false}, {10, 10, false, false}, {11, 28, false, false}, {50, 18, true, false}};
+  m_pm.RemoveAllFonts(true);
+  m_pm.RemoveAllFonts(false);
+  m_pm.AddFont(0, face, 15, false, false, false, true);
+  m_pm.SetDefaultFont(face, 14, false, false, false, true);
+  for (const FontRow& f : kFonts)
+    m_pm.AddFont(f.id, face, f.size, f.bold, f.underline, false, true);
+}
+
+void CMainWnd::StoreLanguageId(uint32_t id) {
+  if (m_settings.WriteDword("LANGUAGE", id)) DebugLog("写成功！");
+}
+
+void CMainWnd::ApplyLanguage(int index) {
+  if (index == m_languageIndex) return;
+  std::string face = FontFaceFor(index, m_languageIndex);
+  if (!face.empty()) SetFontFace(face);
+  m_languageIndex = index;
+  LanguageEntry entry = LanguageAt(DefaultDataFolder(), index);
+  CResourceManager* resources = CResourceManager::GetInstance();
+  resources->SetLanguage(entry.name);
+  resources->LoadLanguage(entry.file);
+  resources->ReloadText();
+  StoreLanguageId(entry.id);
+  m_pm.Invalidate();
+  m_pm.NeedUpdate();
+  if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
+}
+
+void CMainWnd::ShowLightingControlStatus() {
+  auto* status = m_pm.FindControl("control_light_status");
+  if (auto* option = status ? static_cast<COptionUI*>(status->GetInterface("Option")) : nullptr)
+    option->Selected(m_lightingControl != 0, false);
+}
+
+void CMainWnd::OnTrayIcon(LPARAM event) {
+  if (event == TRAY_LBUTTONUP || event == TRAY_LBUTTONDBLCLK) BringToFront();
+}
+
+LRESULT CMainWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+  if (msg == m_messages.product && msg != 0) {
+    DebugLog("软件标示 %d，%xd%xd", static_cast<int>(msg), static_cast<unsigned>(wParam),
+             static_cast<unsigned>(lParam));
+    BringToFront();
+  } else if (msg == m_messages.lightingControlSet && msg != 0) {
+    if (wParam == 1) SetLightingControl(lParam != 0 ? 1 : 0, false);
+  } else if (msg == WM_DESTROY) {
+    OnShutdown();
+    handled = true;
+    return 0;
+  } else if (msg == WM_TIMER) {
+    UINT id = static_cast<UINT>(wParam);
+    KillTimer(id);
+    if (id == kTopmostTimer) {
+      if (IHostWindow* host = GetHostWindow()) host->SetTopmost(false);
+    } else if (id == kMusicStartTimer) {
+      m_pm.Invalidate();
+    }
+  } else if (msg == kLanguageChangedMessage) {
+    ApplyLanguage(static_cast<int>(wParam));
+  } else if (msg == UIMSG_TRAYICON) {
+    OnTrayIcon(lParam);
+  }
+  return 0;
+}
+
+}  // namespace korvalen

@@ -1,0 +1,67 @@
+// KORVALEN: the Linux program. Qt supplies the windows, the event loop and the session bus;
+// everything else is the platform-free application.
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+#include "app/Application.h"
+#include "app/MainWnd.h"
+#include "common/DebugLog.h"
+#include "platform/linux/DBusProgramBus.h"
+#include "uilib/host/qt/OffscreenRender.h"
+#include "uilib/host/qt/QtUiHost.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = korvalen::ParseArguments(args, &error);
+  if (!options) {
+    std::fprintf(stderr, "korvalen: %s\n%s", error.c_str(), korvalen::UsageText().c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(korvalen::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options->debug) korvalen::SetDebugLogToStderr(true);
+
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);  // the tray keeps the program alive
+  QApplication::setApplicationName("KORVALEN");
+
+  DuiLib::QtUiHost host;
+  DuiLib::SetUiHost(&host);
+
+  std::unique_ptr<korvalen::DBusProgramBus> bus;
+  if (QDBusConnection::sessionBus().isConnected()) {
+    bus = std::make_unique<korvalen::DBusProgramBus>();
+  } else {
+    korvalen::DebugLog("no session bus: running without the single-instance rule");
+  }
+
+  int exitCode = 0;
+  {
+    korvalen::Application application(host, bus.get(), *options);
+    if (auto early = application.Start()) {
+      exitCode = *early;
+    } else {
+      if (!options->screenshot.empty()) {
+        // Let the window be shown and painted once, then save it and leave.
+        std::string path = options->screenshot;
+        QTimer::singleShot(300, [&application, path] {
+          bool ok = DuiLib::RenderWindowToPng(application.MainWindow(), path);
+          if (!ok) std::fprintf(stderr, "korvalen: could not write %s\n", path.c_str());
+          // WM_CLOSE ends the loop through the window's shutdown.
+          application.MainWindow()->Close(0);
+        });
+      }
+      exitCode = application.Run();
+    }
+    application.Shutdown();
+  }
+  bus.reset();
+  DuiLib::SetUiHost(nullptr);
+  return exitCode;
+}
