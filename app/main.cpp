@@ -10,6 +10,7 @@
 #include "app/MainWnd.h"
 #include "common/DebugLog.h"
 #include "platform/linux/DBusProgramBus.h"
+#include "platform/linux/TerminationSignals.h"
 #include "uilib/host/qt/OffscreenRender.h"
 #include "uilib/host/qt/QtUiHost.h"
 
@@ -47,6 +48,11 @@ int main(int argc, char** argv) {
     if (auto early = application.Start()) {
       exitCode = *early;
     } else {
+      korvalen::TerminationSignals terminationSignals([&application](int number) {
+        korvalen::DebugLog("signal %d: closing\n", number);
+        if (auto* window = application.MainWindow())
+          DuiLib::PostMessage(window->GetHWND(), DuiLib::WM_CLOSE, 0, 0);
+      });
       if (!options->screenshot.empty()) {
         // Let the window be shown and painted once, then save it and leave.
         std::string path = options->screenshot;

@@ -1,0 +1,124 @@
+// The real program as separate processes: a real window under Xvfb saved to PNG, the
+// single-instance rule on a private session bus, and a clean end on SIGTERM.
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <set>
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  bool finished = false;
+  QString output;
+};
+
+// Runs a shell script with a private HOME/XDG folders so nothing of the user's is touched.
+RunResult RunScript(const QString& script, const QTemporaryDir& dir, int timeoutMs = 60000) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("KORVALEN", KORVALEN_EXECUTABLE);
+  env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  env.insert("XDG_DATA_HOME", dir.filePath("data"));
+  env.remove("DBUS_SESSION_BUS_ADDRESS");
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(dir.path());
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start("bash", {"-c", script});
+  RunResult result;
+  if (!process.waitForStarted()) return result;
+  result.finished = process.waitForFinished(timeoutMs);
+  if (!result.finished) {
+    process.kill();
+    process.waitForFinished();
+  }
+  result.exitCode = process.exitCode();
+  result.output = QString::fromUtf8(process.readAll());
+  return result;
+}
+
+bool HaveTool(const char* name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
+
+TEST(ProgramProcess, MainWindowInARealX11WindowIsSavedWithRealContent) {
+  if (!HaveTool("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QString png = dir.filePath("main.png");
+  RunResult run = RunScript(
+      "QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1280x800x24' "
+      "dbus-run-session -- \"$KORVALEN\" --screenshot=" + png,
+      dir);
+  ASSERT_TRUE(run.finished) << run.output.toStdString();
+  ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+  QImage image(png);
+  ASSERT_FALSE(image.isNull()) << run.output.toStdString();
+  EXPECT_EQ(image.width(), 800);
+  EXPECT_EQ(image.height(), 572);
+
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 7)
+    for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
+  EXPECT_GT(colours.size(), 20u) << "the window looks like a single colour";
+
+  // Caption, device list and device area are drawn where the layout puts them.
+  QColor caption = image.pixelColor(300, 10);
+  QColor deviceList = image.pixelColor(100, 300);
+  QColor deviceArea = image.pixelColor(600, 520);
+  EXPECT_NE(caption.rgb(), deviceList.rgb());
+  EXPECT_NE(deviceList.rgb(), deviceArea.rgb());
+  // The hint's text leaves light pixels in the middle of the device area.
+  int light = 0;
+  for (int y = 230; y < 330; ++y)
+    for (int x = 220; x < 780; ++x)
+      if (image.pixelColor(x, y).lightness() > 160) ++light;
+  EXPECT_GT(light, 50) << "no hint text drawn in the device area";
+}
+
+TEST(ProgramProcess, SecondInstanceRaisesTheFirstAndExitsZero) {
+  if (!HaveTool("dbus-run-session") || !HaveTool("dbus-send"))
+    GTEST_SKIP() << "dbus tools are not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const char* script = R"(
+    export QT_QPA_PLATFORM=offscreen
+    "$KORVALEN" --debug 2> first.log &
+    first=$!
+    owned=no
+    for i in $(seq 1 200); do
+      if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+           org.freedesktop.DBus.NameHasOwner string:org.korvalen.KORVALEN 2>/dev/null \
+           | grep -q 'boolean true'; then owned=yes; break; fi
+      sleep 0.05
+    done
+    echo "owned=$owned"
+    "$KORVALEN" --debug 2> second.log
+    echo "second=$?"
+    for i in $(seq 1 100); do grep -q '软件标示 .*0d1d' first.log && break; sleep 0.05; done
+    kill -TERM $first
+    wait $first
+    echo "first=$?"
+    grep -c '软件标示 .*0d1d' first.log | sed 's/^/raised=/'
+    grep -c '退出测试' first.log | sed 's/^/shutdown=/'
+    grep -c 'InitWindow' second.log | sed 's/^/second_windows=/'
+  )";
+  RunResult run = RunScript(QString("dbus-run-session -- bash -c '%1'")
+                                .arg(QString(script).replace("'", "'\\''")),
+                            dir);
+  ASSERT_TRUE(run.finished) << run.output.toStdString();
+  std::string out = run.output.toStdString();
+  EXPECT_NE(out.find("owned=yes"), std::string::npos) << out;
+  EXPECT_NE(out.find("second=0"), std::string::npos) << out;
+  EXPECT_NE(out.find("first=0"), std::string::npos) << out;
+  EXPECT_NE(out.find("raised=1"), std::string::npos) << out;
+  EXPECT_NE(out.find("shutdown=1"), std::string::npos) << out;
+  EXPECT_NE(out.find("second_windows=0"), std::string::npos) << out;
+}
+
+}  // namespace
