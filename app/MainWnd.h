@@ -22,6 +22,11 @@ enum MainWorker : size_t {
   kLightingSyncWorker = 8,
 };
 
+using DuiLib::LPARAM;
+using DuiLib::LRESULT;
+using DuiLib::UINT;
+using DuiLib::WPARAM;
+
 class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText {
  public:
   static constexpr int kWidth = 800;

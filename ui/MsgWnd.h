@@ -8,6 +8,11 @@
 
 namespace korvalen {
 
+using DuiLib::LPARAM;
+using DuiLib::LRESULT;
+using DuiLib::UINT;
+using DuiLib::WPARAM;
+
 class CMsgWnd : public DuiLib::WindowImplBase {
  public:
   CMsgWnd() = default;

@@ -102,7 +102,9 @@ CControlUI::~CControlUI() {
   if (m_pManager) m_pManager->ReapObjects(this);
 }
 
-std::string CControlUI::GetClass() const { return "ControlUI"; }
+std::string CControlUI::GetClass() const {
+  return "ControlUI";
+}
 
 void* CControlUI::GetInterface(std::string_view name) {
   if (EqualsNoCase(name, "Control")) return this;
@@ -169,7 +171,9 @@ void CControlUI::SetForeImage(const std::string& image) {
 }
 
 namespace {
-int ScaleBy(const CPaintManagerUI* m, int v) { return m ? m->GetDPIObj()->Scale(v) : v; }
+int ScaleBy(const CPaintManagerUI* m, int v) {
+  return m ? m->GetDPIObj()->Scale(v) : v;
+}
 }  // namespace
 
 void CControlUI::SetPos(RECT rc, bool needInvalidate) {
@@ -197,37 +201,49 @@ void CControlUI::SetFixedXY(SIZE xy) {
   m_cXY = xy;
   NeedParentUpdate();
 }
-int CControlUI::GetFixedWidth() const { return ScaleBy(m_pManager, m_cxyFixed.cx); }
+int CControlUI::GetFixedWidth() const {
+  return ScaleBy(m_pManager, m_cxyFixed.cx);
+}
 void CControlUI::SetFixedWidth(int cx) {
   if (cx < 0) return;
   m_cxyFixed.cx = cx;
   NeedParentUpdate();
 }
-int CControlUI::GetFixedHeight() const { return ScaleBy(m_pManager, m_cxyFixed.cy); }
+int CControlUI::GetFixedHeight() const {
+  return ScaleBy(m_pManager, m_cxyFixed.cy);
+}
 void CControlUI::SetFixedHeight(int cy) {
   if (cy < 0) return;
   m_cxyFixed.cy = cy;
   NeedParentUpdate();
 }
-int CControlUI::GetMinWidth() const { return ScaleBy(m_pManager, m_cxyMin.cx); }
+int CControlUI::GetMinWidth() const {
+  return ScaleBy(m_pManager, m_cxyMin.cx);
+}
 void CControlUI::SetMinWidth(int cx) {
   if (cx < 0) return;
   m_cxyMin.cx = cx;
   NeedParentUpdate();
 }
-int CControlUI::GetMaxWidth() const { return ScaleBy(m_pManager, m_cxyMax.cx); }
+int CControlUI::GetMaxWidth() const {
+  return ScaleBy(m_pManager, m_cxyMax.cx);
+}
 void CControlUI::SetMaxWidth(int cx) {
   if (cx < 0) return;
   m_cxyMax.cx = cx;
   NeedParentUpdate();
 }
-int CControlUI::GetMinHeight() const { return ScaleBy(m_pManager, m_cxyMin.cy); }
+int CControlUI::GetMinHeight() const {
+  return ScaleBy(m_pManager, m_cxyMin.cy);
+}
 void CControlUI::SetMinHeight(int cy) {
   if (cy < 0) return;
   m_cxyMin.cy = cy;
   NeedParentUpdate();
 }
-int CControlUI::GetMaxHeight() const { return ScaleBy(m_pManager, m_cxyMax.cy); }
+int CControlUI::GetMaxHeight() const {
+  return ScaleBy(m_pManager, m_cxyMax.cy);
+}
 void CControlUI::SetMaxHeight(int cy) {
   if (cy < 0) return;
   m_cxyMax.cy = cy;
@@ -238,7 +254,9 @@ void CControlUI::SetFloat(bool f) {
   NeedParentUpdate();
 }
 
-SIZE CControlUI::EstimateSize(SIZE) { return SIZE{GetFixedWidth(), GetFixedHeight()}; }
+SIZE CControlUI::EstimateSize(SIZE) {
+  return SIZE{GetFixedWidth(), GetFixedHeight()};
+}
 
 void CControlUI::SetVisible(bool visible) {
   if (m_bVisible == visible) return;
@@ -335,8 +353,7 @@ void CControlUI::SetAttribute(std::string_view name, std::string_view value) {
 void CControlUI::ApplyAttributeList(std::string_view list) {
   size_t pos = 0;
   while (pos < list.size()) {
-    while (pos < list.size() && (list[pos] == ' ' || list[pos] == '\t' || list[pos] == '\n'))
-      ++pos;
+    while (pos < list.size() && (list[pos] == ' ' || list[pos] == '\t' || list[pos] == '\n')) ++pos;
     size_t eq = list.find('=', pos);
     if (eq == std::string_view::npos) break;
     std::string_view name = Trim(list.substr(pos, eq - pos));
@@ -384,8 +401,7 @@ void CControlUI::DoEvent(TEventUI& event) {
       if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_TIMER, event.wParam, event.lParam);
       return;
     case UIEVENT_CONTEXTMENU:
-      if (m_pManager)
-        m_pManager->SendNotify(this, DUI_MSGTYPE_MENU, event.wParam, event.lParam);
+      if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_MENU, event.wParam, event.lParam);
       return;
     default:
       break;
@@ -393,7 +409,9 @@ void CControlUI::DoEvent(TEventUI& event) {
   if (m_pParent) m_pParent->DoEvent(event);
 }
 
-bool CControlUI::Activate() { return IsVisible() && IsEnabled(); }
+bool CControlUI::Activate() {
+  return IsVisible() && IsEnabled();
+}
 
 void CControlUI::Invalidate() {
   if (!IsVisible() || !m_pManager) return;
@@ -431,10 +449,11 @@ bool CControlUI::DoPaint(IRenderContext& ctx, const RECT& rcPaint, CControlUI*) 
 void CControlUI::PaintBkColor(IRenderContext& ctx) {
   if (m_dwBackColor == 0) return;
   int radius = m_pManager ? m_pManager->GetDPIObj()->Scale(m_nBorderRound) : m_nBorderRound;
-  if (m_dwBackColor2 != 0) {
-    ctx.FillGradient(m_rcItem, m_dwBackColor, m_dwBackColor2, true);
-  } else if (radius > 0) {
+  // Rounded shapes take the first colour: a gradient would paint the square corners.
+  if (radius > 0) {
     ctx.FillRoundRect(m_rcItem, radius, m_dwBackColor);
+  } else if (m_dwBackColor2 != 0) {
+    ctx.FillGradient(m_rcItem, m_dwBackColor, m_dwBackColor2, true);
   } else {
     ctx.FillRect(m_rcItem, m_dwBackColor);
   }
