@@ -44,7 +44,8 @@ class IHostWindow {
   virtual void SetTopmost(bool topmost) = 0;
   virtual void Invalidate(const RECT& rc) = 0;
   virtual void SetIconFile(const std::string& path) = 0;
-  // Lets the user drag the window by this rectangle (client coordinates).
+  // Lets the user drag the window by its caption: left and right are distances from the window's
+  // sides, top and bottom are rows ("0,0,0,40" is the full width, 40 pixels high).
   virtual void SetCaptionRect(const RECT& rc) = 0;
   virtual void BeginNativeEdit(const TNativeEditRequest& request) = 0;
   virtual void EndNativeEdit() = 0;
