@@ -77,7 +77,7 @@ bool WorkerThread::Start(std::shared_ptr<ManualResetEvent> stop, StepFunction st
     thread_ = std::thread([state] {
       bool threw = false;
       try {
-        while (!state->stop->IsSet() && state->step(*state->stop)) {
+        while (state->step(*state->stop)) {
         }
       } catch (...) {
         threw = true;

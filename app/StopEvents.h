@@ -50,8 +50,11 @@ enum class WaitResult { Signalled, TimedOut, Abandoned, Error };
 
 class WorkerThread {
  public:
-  // One pass of the worker's loop. Returns false to end the thread; a step that pauses should
-  // wait on `stop` (WaitFor) so that stopping ends the pause at once.
+  // One pass of the worker's loop. The thread calls it again as long as it returns true, so the
+  // step alone decides when the thread ends: once `stop` is set it must return false (after
+  // logging its exit, if it logs one). A step that pauses should wait on `stop` (WaitFor) so that
+  // stopping ends the pause at once. Because the whole behaviour, exit included, is in the step,
+  // tests can call it directly with an event of their own.
   using StepFunction = std::function<bool(const ManualResetEvent& stop)>;
 
   // `number` names the thread in the shutdown log.
@@ -61,7 +64,7 @@ class WorkerThread {
   WorkerThread(const WorkerThread&) = delete;
   WorkerThread& operator=(const WorkerThread&) = delete;
 
-  // Runs step until it returns false or `stop` is set. False when already started or the thread
+  // Calls step on a new thread until it returns false. False when already started or the thread
   // could not be created.
   bool Start(std::shared_ptr<ManualResetEvent> stop, StepFunction step);
   bool Running() const;

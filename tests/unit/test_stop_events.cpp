@@ -47,8 +47,7 @@ TEST(WorkerThreadTest, StepsRunUntilStopAndTheEndIsLogged) {
   WorkerThread worker(0);
   ASSERT_TRUE(worker.Start(stop, [steps, ranTwice](const ManualResetEvent& s) {
     if (++*steps >= 2) ranTwice->Set();
-    s.WaitFor(1ms);  // the worker's pause ends early on stop
-    return true;
+    return !s.WaitFor(1ms);  // the worker's pause ends early on stop
   }));
   EXPECT_FALSE(worker.Start(stop, [](const ManualResetEvent&) { return false; }));
   ranTwice->Wait();
@@ -58,6 +57,33 @@ TEST(WorkerThreadTest, StepsRunUntilStopAndTheEndIsLogged) {
   EXPECT_EQ(log.Lines(), std::vector<std::string>{kEnded});
   EXPECT_TRUE(stop->IsSet());
   EXPECT_FALSE(worker.Running());
+}
+
+// The step sees the stop and logs its own exit even when the stop came between two steps; here
+// it is set before the first one.
+TEST(WorkerThreadTest, StepAlwaysSeesTheStopAndLogsItsExit) {
+  auto stop = std::make_shared<ManualResetEvent>();
+  stop->Set();
+  auto step = [](const ManualResetEvent& s) {
+    if (s.WaitFor(100ms)) {
+      DebugLog("worker exit\n");
+      return false;
+    }
+    return true;
+  };
+
+  // Called directly, as the worker's tests do.
+  {
+    DebugLogCapture log;
+    EXPECT_FALSE(step(*stop));
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"worker exit\n"});
+  }
+
+  DebugLogCapture log;
+  WorkerThread worker(4);
+  ASSERT_TRUE(worker.Start(stop, step));
+  EXPECT_EQ(worker.StopAndWait(), WaitResult::Signalled);
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"worker exit\n", kEnded}));
 }
 
 TEST(WorkerThreadTest, StepReturningFalseEndsTheThread) {
@@ -136,7 +162,7 @@ TEST(WorkerThreadTest, ShutdownSetsAllStopEventsThenWaitsForEachThread) {
   for (auto [worker, index] : {std::pair{&discovery, 0}, {&capture, 1}, {&lighting, 8}})
     ASSERT_TRUE(worker->Start(events[index], [](const ManualResetEvent& stop) {
       stop.Wait();
-      return true;
+      return false;
     }));
 
   DebugLogCapture log;
