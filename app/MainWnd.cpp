@@ -6,6 +6,7 @@
 #include "app/DataFolders.h"
 #include "app/LanguageChoice.h"
 #include "common/DebugLog.h"
+#include "uilib/controls/UIMenu.h"
 #include "uilib/controls/UIOption.h"
 #include "uilib/core/UIContainer.h"
 
@@ -236,7 +237,31 @@ void CMainWnd::ShowLightingControlStatus() {
 }
 
 void CMainWnd::OnTrayIcon(LPARAM event) {
-  if (event == TRAY_LBUTTONUP || event == TRAY_LBUTTONDBLCLK) BringToFront();
+  if (event == TRAY_LBUTTONUP || event == TRAY_LBUTTONDBLCLK) {
+    BringToFront();
+  } else if (event == TRAY_RBUTTONUP) {
+    SetTimer(kTrayMenuTimer, 10);
+  }
+}
+
+void CMainWnd::OpenTrayMenu() {
+  // At most one tray menu: a new one replaces the old.
+  if (IsWindow(m_trayMenu)) m_trayMenu->Close(0);
+  POINT at;
+  if (IUiHost* host = GetUiHost()) at = host->GetCursorPos();
+  CMenuWnd* menu = CMenuWnd::CreateMenu(GetHWND(), "XML/Menus/menu_tray.xml", at);
+  m_trayMenu = menu ? menu->GetHWND() : nullptr;
+}
+
+void CMainWnd::OnMenuCommand(WPARAM commandId) {
+  TMenuCommand command;
+  if (!CMenuWnd::TakeMenuCommand(commandId, &command)) return;
+  m_trayMenu = nullptr;
+  if (EqualsNoCase(command.name, "show")) {
+    BringToFront();
+  } else if (EqualsNoCase(command.name, "exit")) {
+    DuiLib::PostMessage(GetHWND(), WM_CLOSE, 0, 0);
+  }
 }
 
 LRESULT CMainWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
@@ -255,6 +280,8 @@ LRESULT CMainWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bo
     KillTimer(id);
     if (id == kTopmostTimer) {
       if (IHostWindow* host = GetHostWindow()) host->SetTopmost(false);
+    } else if (id == kTrayMenuTimer) {
+      OpenTrayMenu();
     } else if (id == kMusicStartTimer) {
       m_pm.Invalidate();
     }
@@ -262,6 +289,10 @@ LRESULT CMainWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bo
     ApplyLanguage(static_cast<int>(wParam));
   } else if (msg == UIMSG_TRAYICON) {
     OnTrayIcon(lParam);
+  } else if (msg == WM_MENUCLICK) {
+    OnMenuCommand(wParam);
+    handled = true;
+    return 0;
   }
   return 0;
 }

@@ -13,6 +13,10 @@
 #include "uilib/core/UIResourceManager.h"
 #include "uilib/core/UIWindow.h"
 
+namespace DuiLib {
+class CMenuWnd;
+}
+
 namespace korvalen {
 
 // Worker threads of the main window with the stop event (parameter block) each one uses.
@@ -33,6 +37,7 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   static constexpr int kHeight = 572;
   static constexpr UINT kIconResource = 107;
   static constexpr UINT kMusicStartTimer = 1011;
+  static constexpr UINT kTrayMenuTimer = 1032;
   static constexpr UINT kLanguageChangedMessage = 0x0C11;
 
   // `bus` may be null (no session bus): then nothing is broadcast.
@@ -75,6 +80,8 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   void OnShutdown();
   void OnCaptionClick(DuiLib::TNotifyUI& msg);
   void OnTrayIcon(LPARAM event);
+  void OpenTrayMenu();
+  void OnMenuCommand(WPARAM commandId);
   void HideToTray();
   void ShowLightingControlStatus();
 
@@ -82,6 +89,8 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   ProgramMessages m_messages;
   std::array<uint32_t, 4> m_gameMessages{};
   std::unique_ptr<DuiLib::ITrayIcon> m_tray;
+  // The open tray menu; a menu deletes itself when it closes, so only its handle is kept.
+  DuiLib::HWND m_trayMenu = nullptr;
   StopEvents m_stopEvents;
   WorkerThread m_discoveryThread{0};
   WorkerThread m_musicThread{1};

@@ -123,6 +123,28 @@ TEST_F(MainWindowTest, ClosingStopsWorkersRemovesTrayAndQuitsTheLoop) {
   EXPECT_TRUE(host.TrayIcons().empty());
 }
 
+TEST_F(MainWindowTest, TrayMenuShowsTheWindowOrExits) {
+  hostWindow->Show(false, false);
+  auto chooseFromTrayMenu = [&](const char* item) {
+    host.TrayIcons()[0]->Activate(TRAY_RBUTTONUP);
+    host.AdvanceTime(10);
+    CWindowWnd* menu = nullptr;
+    for (CHeadlessWindow* w : host.Windows())
+      if (w->Owner() != window.get()) menu = w->Owner();
+    ASSERT_NE(menu, nullptr) << "no tray menu opened";
+    CControlUI* entry = static_cast<WindowImplBase*>(menu)->GetPaintManager().FindControl(item);
+    ASSERT_NE(entry, nullptr) << item;
+    RECT rc = entry->GetPos();
+    host.WindowOf(menu)->Click((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    host.RunPending();
+  };
+  chooseFromTrayMenu("show");
+  EXPECT_TRUE(hostWindow->IsVisible());
+  chooseFromTrayMenu("exit");
+  EXPECT_FALSE(IsWindow(window->GetHWND()));
+  EXPECT_TRUE(log.Contains("退出测试"));
+}
+
 class ApplicationTest : public testing::ProgramFixture {};
 
 TEST_F(ApplicationTest, SecondInstanceRaisesTheFirstAndEndsWithZero) {

@@ -112,6 +112,8 @@ class IUiHost {
   virtual void EndModalLoop(CWindowWnd* window) = 0;
 
   virtual SIZE GetScreenSize() = 0;
+  // Pointer position in screen coordinates (where pop-up menus open).
+  virtual POINT GetCursorPos() = 0;
   virtual std::unique_ptr<ITrayIcon> CreateTrayIcon(HWND owner) = 0;
   virtual std::optional<std::string> ShowFileDialog(HWND owner,
                                                     const TFileDialogRequest& request) = 0;

@@ -99,6 +99,11 @@ int CHeadlessHost::RunPending() {
   return count;
 }
 
+size_t CHeadlessHost::PendingTaskCount() {
+  std::lock_guard lock(m_queueMutex);
+  return m_queue.size();
+}
+
 bool CHeadlessHost::PumpUntil(const std::function<bool()>& predicate, int maxWaitMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxWaitMs);
   while (!predicate()) {
@@ -128,6 +133,7 @@ void CHeadlessHost::QuitLoop(int exitCode) {
 
 void CHeadlessHost::RunModalLoop(CWindowWnd* window) {
   ++m_loopDepth;
+  m_modalWindows.push_back(window);
   if (m_modalDriver) m_modalDriver(window);
   int idleRounds = 0;
   while (IsWindow(window)) {
@@ -144,10 +150,16 @@ void CHeadlessHost::RunModalLoop(CWindowWnd* window) {
   }
   m_modalEnded.erase(std::remove(m_modalEnded.begin(), m_modalEnded.end(), window),
                      m_modalEnded.end());
+  m_modalWindows.pop_back();
   --m_loopDepth;
 }
 
-void CHeadlessHost::EndModalLoop(CWindowWnd* window) { m_modalEnded.push_back(window); }
+void CHeadlessHost::EndModalLoop(CWindowWnd* window) {
+  // Only a window in a modal loop counts: a plain window closed earlier may have had the same
+  // address as a later modal one, and must not end its loop.
+  if (std::find(m_modalWindows.begin(), m_modalWindows.end(), window) != m_modalWindows.end())
+    m_modalEnded.push_back(window);
+}
 
 std::unique_ptr<ITrayIcon> CHeadlessHost::CreateTrayIcon(HWND owner) {
   auto tray = std::make_unique<CHeadlessTrayIcon>(this, owner);
@@ -223,10 +235,13 @@ void CHeadlessWindow::Destroy() {
   m_edit.reset();
 }
 
+// The owner may destroy itself, and with it this object, in any of the messages: only locals
+// are used after the first one.
 void CHeadlessWindow::Click(int x, int y) {
-  m_owner->Dispatch(WM_MOUSEMOVE, 0, MakeLParam(x, y));
-  m_owner->Dispatch(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(x, y));
-  if (IsWindow(m_owner)) m_owner->Dispatch(WM_LBUTTONUP, 0, MakeLParam(x, y));
+  CWindowWnd* owner = m_owner;
+  owner->Dispatch(WM_MOUSEMOVE, 0, MakeLParam(x, y));
+  if (IsWindow(owner)) owner->Dispatch(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(x, y));
+  if (IsWindow(owner)) owner->Dispatch(WM_LBUTTONUP, 0, MakeLParam(x, y));
 }
 
 void CHeadlessWindow::MouseMove(int x, int y) {
@@ -234,8 +249,9 @@ void CHeadlessWindow::MouseMove(int x, int y) {
 }
 
 void CHeadlessWindow::RightClick(int x, int y) {
-  m_owner->Dispatch(WM_RBUTTONDOWN, MK_RBUTTON, MakeLParam(x, y));
-  if (IsWindow(m_owner)) m_owner->Dispatch(WM_RBUTTONUP, 0, MakeLParam(x, y));
+  CWindowWnd* owner = m_owner;
+  owner->Dispatch(WM_RBUTTONDOWN, MK_RBUTTON, MakeLParam(x, y));
+  if (IsWindow(owner)) owner->Dispatch(WM_RBUTTONUP, 0, MakeLParam(x, y));
 }
 
 void CHeadlessWindow::KeyDown(UINT vk) { m_owner->Dispatch(WM_KEYDOWN, vk, 0); }

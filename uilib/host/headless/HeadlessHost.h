@@ -32,6 +32,8 @@ class CHeadlessHost : public IUiHost {
   // Pumps posted work until the predicate holds or `maxWaitMs` of real time passed (for tests
   // whose other threads send messages). Returns whether the predicate held.
   bool PumpUntil(const std::function<bool()>& predicate, int maxWaitMs = 5000);
+  // Posted work not yet run; safe from any thread (tests wait for another thread's post).
+  size_t PendingTaskCount();
 
   // Called when a window starts its modal loop; the driver clicks or closes it.
   void SetModalDriver(std::function<void(CWindowWnd*)> driver) { m_modalDriver = std::move(driver); }
@@ -62,6 +64,8 @@ class CHeadlessHost : public IUiHost {
   void RunModalLoop(CWindowWnd* window) override;
   void EndModalLoop(CWindowWnd* window) override;
   SIZE GetScreenSize() override { return m_screen; }
+  POINT GetCursorPos() override { return m_cursor; }
+  void SetCursorPos(POINT pt) { m_cursor = pt; }
   std::unique_ptr<ITrayIcon> CreateTrayIcon(HWND owner) override;
   std::optional<std::string> ShowFileDialog(HWND owner, const TFileDialogRequest& request) override;
   int AddFontFromData(const std::vector<uint8_t>& data) override;
@@ -93,9 +97,11 @@ class CHeadlessHost : public IUiHost {
   std::map<int, size_t> m_fonts;
   int m_nextFont = 1;
   SIZE m_screen{1920, 1080};
+  POINT m_cursor;
   int m_loopDepth = 0;
   bool m_quit = false;
   int m_exitCode = 0;
+  std::vector<CWindowWnd*> m_modalWindows;  // windows whose modal loop runs, innermost last
   std::vector<CWindowWnd*> m_modalEnded;
 };
 

@@ -1,6 +1,7 @@
 #include "uilib/host/qt/QtUiHost.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -121,6 +122,11 @@ void QtUiHost::EndModalLoop(CWindowWnd* window) {
   for (const ModalLoop& entry : m_modalLoops) {
     if (entry.window == window) entry.loop->exit(0);
   }
+}
+
+POINT QtUiHost::GetCursorPos() {
+  QPoint p = QCursor::pos();
+  return POINT{p.x(), p.y()};
 }
 
 SIZE QtUiHost::GetScreenSize() {

@@ -40,6 +40,7 @@ class QtUiHost : public IUiHost {
   void EndModalLoop(CWindowWnd* window) override;
 
   SIZE GetScreenSize() override;
+  POINT GetCursorPos() override;
   std::unique_ptr<ITrayIcon> CreateTrayIcon(HWND owner) override;
   std::optional<std::string> ShowFileDialog(HWND owner, const TFileDialogRequest& request) override;
   int AddFontFromData(const std::vector<uint8_t>& data) override;
