@@ -243,7 +243,7 @@ CControlUI* CContainerUI::FindSubControl(std::string_view name) {
       [&wanted, this](CControlUI* c, void*) -> CControlUI* {
         return (c != this && EqualsNoCase(c->GetName(), wanted)) ? c : nullptr;
       },
-      nullptr, UIFIND_ALL);
+      nullptr, UIFIND_ALL | UIFIND_ME_FIRST);
 }
 
 }  // namespace DuiLib

@@ -1,6 +1,8 @@
 #include "uilib/core/UIDlgBuilder.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "common/DebugLog.h"
 #include "uilib/core/UIContainer.h"
@@ -61,6 +63,15 @@ void ApplyWindowAttributes(pugi::xml_node root, CPaintManagerUI* manager) {
   }
 }
 
+// Layout files being built on this thread, outermost first: a file that includes itself, directly
+// or through others, would otherwise recurse until the stack runs out.
+thread_local std::vector<std::string> t_building;
+
+struct BuildingFile {
+  explicit BuildingFile(const std::string& file) { t_building.push_back(file); }
+  ~BuildingFile() { t_building.pop_back(); }
+};
+
 bool IsWindowElement(pugi::xml_node node) {
   return EqualsNoCase(node.name(), "Font") || EqualsNoCase(node.name(), "Default") ||
          EqualsNoCase(node.name(), "Image") || EqualsNoCase(node.name(), "Style");
@@ -72,6 +83,13 @@ CControlUI* CDialogBuilder::Create(const std::string& file, IDialogBuilderCallba
                                    CPaintManagerUI* manager, CControlUI* parent) {
   m_pCallback = callback;
   m_sFile = ResolveLayoutPath(file);
+  if (std::find(t_building.begin(), t_building.end(), m_sFile) != t_building.end()) {
+    m_sError = "layout includes itself";
+    korvalen::DebugLog("layout %s: %s not built again, it would include itself\n",
+                       t_building.back().c_str(), m_sFile.c_str());
+    return nullptr;
+  }
+  BuildingFile building(m_sFile);
   pugi::xml_parse_result result = m_doc.load_file(m_sFile.c_str());
   if (!result) {
     m_sError = std::string(result.status == pugi::status_file_not_found ? "layout file not found"
@@ -134,6 +152,7 @@ CControlUI* CDialogBuilder::Parse(pugi::xml_node node, CControlUI* parent,
   } else {
     control = MakeControl(tag, manager);
     if (!control) {
+      m_sError = "unknown control tag <" + tag + ">";
       korvalen::DebugLog("layout %s: unknown control tag <%s> skipped\n", m_sFile.c_str(),
                          tag.c_str());
       return nullptr;

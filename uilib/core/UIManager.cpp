@@ -151,6 +151,8 @@ bool CPaintManagerUI::InitControls(CControlUI* control, CControlUI* parent) {
 }
 
 void CPaintManagerUI::NameTree(CControlUI* control) {
+  // Document order (a container before its children), so the first of a duplicated name is
+  // the one that comes first in the layout.
   control->FindControl(
       [this](CControlUI* c, void*) -> CControlUI* {
         const std::string& name = c->GetName();
@@ -160,7 +162,7 @@ void CPaintManagerUI::NameTree(CControlUI* control) {
         }
         return nullptr;
       },
-      nullptr, UIFIND_ALL);
+      nullptr, UIFIND_ALL | UIFIND_ME_FIRST);
 }
 
 void CPaintManagerUI::ReapObjects(CControlUI* control) {
@@ -193,6 +195,8 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
 }
 
 void CPaintManagerUI::RenameControl(CControlUI* control, const std::string& oldName) {
+  // Lookup ignores case, so a change of case alone keeps the control's place among duplicates.
+  if (EqualsNoCase(oldName, control->GetName())) return;
   if (!oldName.empty()) {
     auto it = m_mNameHash.find(ToLowerAscii(oldName));
     if (it != m_mNameHash.end()) {
@@ -224,7 +228,7 @@ CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* parent, std::strin
       [&wanted](CControlUI* c, void*) -> CControlUI* {
         return EqualsNoCase(c->GetName(), wanted) ? c : nullptr;
       },
-      nullptr, UIFIND_ALL);
+      nullptr, UIFIND_ALL | UIFIND_ME_FIRST);
 }
 
 CControlUI* CPaintManagerUI::FindSubControlByClass(CControlUI* parent, std::string_view className,
@@ -693,8 +697,21 @@ std::string CPaintManagerUI::GetDefaultAttributeList(std::string_view controlNam
 }
 
 void CPaintManagerUI::SetDPI(int dpi) {
-  if (dpi == m_dpi.GetDPI()) return;
+  int old = m_dpi.GetDPI();
   m_dpi.SetDPI(dpi);
+  int now = m_dpi.GetDPI();
+  if (now == old) return;
+  // The window keeps its look at the new scale: it grows or shrinks with it, origin unchanged.
+  if (IHostWindow* w = GetHostWindow()) {
+    RECT rc = w->GetBounds();
+    auto rescale = [&](int v) {
+      return static_cast<int>((static_cast<long long>(v) * now + old / 2) / old);
+    };
+    rc.right = rc.left + rescale(rc.right - rc.left);
+    rc.bottom = rc.top + rescale(rc.bottom - rc.top);
+    w->SetBounds(rc);
+  }
+  ResetDPIAssets();
 }
 
 void CPaintManagerUI::ResetDPIAssets() {

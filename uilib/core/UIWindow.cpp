@@ -1,8 +1,8 @@
 #include "uilib/core/UIWindow.h"
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
-#include <set>
 
 #include "common/DebugLog.h"
 
@@ -27,7 +27,10 @@ struct PendingSend {
 
 struct WindowRegistry {
   std::mutex mutex;
-  std::set<HWND> windows;
+  // Each window gets a new serial when it registers, so work queued for a window that is gone
+  // never reaches a later window that happens to live at the same address.
+  std::map<HWND, uint64_t> windows;
+  uint64_t nextSerial = 1;
   std::multimap<HWND, std::shared_ptr<PendingSend>> pending;
 };
 
@@ -38,7 +41,14 @@ WindowRegistry& Registry() {
 
 void RegisterWindow(HWND hwnd) {
   std::lock_guard lock(Registry().mutex);
-  Registry().windows.insert(hwnd);
+  Registry().windows[hwnd] = Registry().nextSerial++;
+}
+
+// The serial of a live window, 0 when hwnd is no window.
+uint64_t SerialOf(HWND hwnd) {
+  std::lock_guard lock(Registry().mutex);
+  auto it = Registry().windows.find(hwnd);
+  return it == Registry().windows.end() ? 0 : it->second;
 }
 
 // Forgets the window and releases every sender still waiting on it.
@@ -78,14 +88,19 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!host || !IsWindow(hwnd)) return 0;
   if (host->IsUiThread()) return hwnd->Dispatch(msg, wParam, lParam);
   auto pending = std::make_shared<PendingSend>();
+  uint64_t serial = 0;
   {
     std::lock_guard lock(Registry().mutex);
-    if (!Registry().windows.count(hwnd)) return 0;
+    auto it = Registry().windows.find(hwnd);
+    if (it == Registry().windows.end()) return 0;
+    serial = it->second;
     Registry().pending.emplace(hwnd, pending);
   }
-  host->PostToUi([hwnd, msg, wParam, lParam, pending] {
-    LRESULT r = IsWindow(hwnd) ? hwnd->Dispatch(msg, wParam, lParam) : 0;
+  host->PostToUi([hwnd, serial, msg, wParam, lParam, pending] {
+    // Once handling starts the sender waits for its result, even when the handler destroys the
+    // window: only senders whose message was never handled are released with 0.
     ForgetPending(hwnd, pending);
+    LRESULT r = SerialOf(hwnd) == serial ? hwnd->Dispatch(msg, wParam, lParam) : 0;
     pending->Finish(r);
   });
   std::unique_lock lock(pending->mutex);
@@ -95,9 +110,10 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   IUiHost* host = GetUiHost();
-  if (!host || !IsWindow(hwnd)) return false;
-  host->PostToUi([hwnd, msg, wParam, lParam] {
-    if (IsWindow(hwnd)) hwnd->Dispatch(msg, wParam, lParam);
+  uint64_t serial = SerialOf(hwnd);
+  if (!host || serial == 0) return false;
+  host->PostToUi([hwnd, serial, msg, wParam, lParam] {
+    if (SerialOf(hwnd) == serial) hwnd->Dispatch(msg, wParam, lParam);
   });
   return true;
 }
@@ -336,9 +352,13 @@ LRESULT WindowImplBase::OnDestroy(UINT, WPARAM, LPARAM, bool& handled) {
 }
 
 LRESULT WindowImplBase::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // Any handler may destroy the window, and one that deletes itself must not be touched again:
+  // every later stage first checks that the window is still the one this message came to.
+  uint64_t serial = SerialOf(this);
+  auto gone = [this, serial] { return serial != 0 && SerialOf(this) != serial; };
   bool handled = false;
   LRESULT result = HandleCustomMessage(msg, wParam, lParam, handled);
-  if (handled) return result;
+  if (handled || gone()) return result;
   switch (msg) {
     case WM_CREATE:
       result = OnCreate(msg, wParam, lParam, handled);
@@ -352,9 +372,9 @@ LRESULT WindowImplBase::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  if (handled) return result;
-  if (m_pm.PreMessageHandler(msg, wParam, lParam, result)) return result;
-  if (m_pm.MessageHandler(msg, wParam, lParam, result)) return result;
+  if (handled || gone()) return result;
+  if (m_pm.PreMessageHandler(msg, wParam, lParam, result) || gone()) return result;
+  if (m_pm.MessageHandler(msg, wParam, lParam, result) || gone()) return result;
   return CWindowWnd::HandleMessage(msg, wParam, lParam);
 }
 
