@@ -4,15 +4,15 @@
 // With scrolling enabled the content may be longer than the layout and the scroll position moves
 // it.
 
-#include "uilib/core/UIContainer.h"
+#include "uilib/controls/UIStackContainer.h"
 
 namespace DuiLib {
 
-class CVerticalLayoutUI : public CContainerUI {
+class CVerticalLayoutUI : public CStackContainerUI {
  public:
+  CVerticalLayoutUI() : CStackContainerUI(true) {}
   std::string GetClass() const override;
   void* GetInterface(std::string_view name) override;
-  void SetPos(RECT rc, bool needInvalidate = true) override;
 };
 
 }  // namespace DuiLib
