@@ -1,0 +1,155 @@
+#pragma once
+// One opened HID interface (one top-level collection), and the listing of the interfaces present.
+// All device access goes through GetHidBackend(); this class knows nothing of any product.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "hid/HidBackend.h"
+#include "hid/HidReportDescriptor.h"
+
+namespace korvalen {
+
+// Paths this long or longer are refused by Open.
+constexpr size_t kHidMaxDevicePath = 260;
+
+// One decoded field of one report kind.
+struct HidReportData {
+  bool isButton = false;
+  uint8_t reserved = 0;
+  uint16_t usagePage = 0;
+  uint32_t status = HIDP_STATUS_SUCCESS;  // last parser status for this field
+  uint32_t reportId = 0;
+  bool isDataSet = false;  // the last UnpackReport filled this entry
+
+  struct ButtonData {
+    uint32_t usageMin = 0;
+    uint32_t usageMax = 0;
+    uint32_t maxUsageLength = 0;
+    std::vector<uint16_t> usages;  // maxUsageLength entries; pressed usages, 0 after the last
+  } buttonData;
+
+  struct ValueData {
+    uint16_t usage = 0;
+    uint16_t reserved = 0;
+    uint32_t value = 0;
+    int32_t scaledValue = 0;
+  } valueData;
+};
+
+class CHidDevice {
+ public:
+  CHidDevice();
+  ~CHidDevice();
+  CHidDevice(const CHidDevice&) = delete;
+  CHidDevice& operator=(const CHidDevice&) = delete;
+
+  // Listing. EnumerateInterfaces resets the cursor and builds the path list; false (and an empty
+  // list) when listing failed. NextInterfacePath returns the path at the cursor and advances it;
+  // nullptr at the end or when no list is held. The string belongs to the list.
+  bool EnumerateInterfaces();
+  const char* NextInterfacePath();
+  void ReleaseInterfaceList();
+
+  // Stores the flags and the path (refused when kHidMaxDevicePath bytes or longer) and reopens.
+  bool Open(const std::string& path, bool readAccess, bool writeAccess, bool overlapped,
+            bool exclusive);
+  // Opens the stored path with the stored flags. A transfer waiting in another thread returns
+  // false first.
+  bool Reopen();
+  // Aborts a waiting transfer, releases the device information and the connection. The path and
+  // the flags stay.
+  void Close();
+
+  // One report; timeoutMs may be kHidInfinite. bytesRead / bytesWritten may be null and are 0
+  // unless a report moved. The first byte of a report is its report ID.
+  bool ReadReport(uint8_t* buffer, uint32_t length, uint32_t* bytesRead, int timeoutMs);
+  bool WriteReport(const uint8_t* buffer, uint32_t length, uint32_t* bytesWritten, int timeoutMs);
+
+  // Decodes one received report into the entries whose report ID is the report's first byte.
+  // False only when a value field could not be read.
+  static bool UnpackReport(const uint8_t* reportBuffer, uint32_t reportLength,
+                           HidReportKind reportKind, HidReportData* data, uint32_t dataCount,
+                           const HidPreparsedData* preparsed);
+
+  // Whether the interface behind a path is still there (an open with no access rights).
+  static bool IsPresent(const std::string& path);
+
+  // Read-only accessors; meant for the thread that opens and closes the device.
+  bool IsOpen() const;
+  // The connection itself, for callers that talk to the interface directly; null when closed.
+  std::shared_ptr<IHidConnection> Connection() const;
+  const HidAttributes& Attributes() const { return attributes_; }
+  const HidCaps& Capabilities() const { return caps_; }
+  int32_t InterfaceNumber() const { return interfaceNumber_; }
+  int32_t CollectionNumber() const { return collectionNumber_; }
+  const std::string& DevicePath() const { return devicePath_; }
+  const HidPreparsedData* PreparsedData() const { return preparsed_.get(); }
+
+  bool ReadAccess() const { return readAccess_; }
+  bool WriteAccess() const { return writeAccess_; }
+  bool Overlapped() const { return overlapped_; }
+  bool Exclusive() const { return exclusive_; }
+
+  // Report buffers (the kind's report byte length, zeroed at open) and decoded data tables.
+  uint8_t* ReportBuffer(HidReportKind kind);
+  HidReportData* ReportData(HidReportKind kind);
+  uint32_t ReportDataCount(HidReportKind kind) const;
+  const std::vector<HidButtonCaps>& ButtonCaps(HidReportKind kind) const;
+  const std::vector<HidValueCaps>& ValueCaps(HidReportKind kind) const;
+
+  uint8_t* InputReportBuffer() { return ReportBuffer(HidP_Input); }
+  HidReportData* InputData() { return ReportData(HidP_Input); }
+  uint32_t InputDataCount() const { return ReportDataCount(HidP_Input); }
+
+  // The hexadecimal number after `key` ("&mi_", "&col") found without regard to case; 0 when the
+  // key is absent or no hexadecimal digit follows.
+  static int32_t ParsePathNumber(const std::string& path, const char* key);
+
+ private:
+  struct ReportTables {
+    std::vector<uint8_t> buffer;
+    std::vector<HidReportData> data;
+    std::vector<HidButtonCaps> buttonCaps;
+    std::vector<HidValueCaps> valueCaps;
+  };
+
+  bool FillDeviceInformation(const std::shared_ptr<IHidConnection>& connection);
+  void ReleaseDeviceInformation();
+  // Takes the connection away, aborts transfers on it and waits until they have returned.
+  void DropConnection();
+  // A transfer: takes a reference on the connection under the lock, runs, and reports back.
+  template <typename Transfer>
+  bool RunTransfer(bool isRead, uint32_t* transferred, Transfer&& transfer);
+
+  std::vector<std::string> pathList_;
+  bool pathListHeld_ = false;
+  uint32_t pathCursor_ = 0;
+
+  bool readAccess_ = false;
+  bool writeAccess_ = false;
+  bool overlapped_ = false;
+  bool exclusive_ = false;
+
+  std::string devicePath_;
+  std::shared_ptr<const HidPreparsedData> preparsed_;
+  HidCaps caps_;
+  HidAttributes attributes_;
+  ReportTables tables_[kHidReportKindCount];
+  int32_t interfaceNumber_ = 0;
+  int32_t collectionNumber_ = 0;
+
+  // Guards connection_ and the transfer counts; Close waits on `idle_` for transfers to leave.
+  mutable std::mutex mutex_;
+  std::condition_variable idle_;
+  std::shared_ptr<IHidConnection> connection_;
+  int readPending_ = 0;
+  int writePending_ = 0;
+};
+
+}  // namespace korvalen
