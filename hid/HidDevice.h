@@ -148,6 +148,7 @@ class CHidDevice {
   mutable std::mutex mutex_;
   std::condition_variable idle_;
   std::shared_ptr<IHidConnection> connection_;
+  std::shared_ptr<IHidConnection> busy_;  // the connection transfers are running on
   int readPending_ = 0;
   int writePending_ = 0;
 };

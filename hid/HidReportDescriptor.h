@@ -27,6 +27,7 @@ constexpr uint32_t HIDP_STATUS_INVALID_PREPARSED_DATA = 0xC0110001;
 constexpr uint32_t HIDP_STATUS_INVALID_REPORT_TYPE = 0xC0110002;
 constexpr uint32_t HIDP_STATUS_INVALID_REPORT_LENGTH = 0xC0110003;
 constexpr uint32_t HIDP_STATUS_USAGE_NOT_FOUND = 0xC0110004;
+constexpr uint32_t HIDP_STATUS_VALUE_OUT_OF_RANGE = 0xC0110005;
 constexpr uint32_t HIDP_STATUS_BAD_LOG_PHY_VALUES = 0xC0110006;
 constexpr uint32_t HIDP_STATUS_BUFFER_TOO_SMALL = 0xC0110007;
 constexpr uint32_t HIDP_STATUS_INCOMPATIBLE_REPORT_ID = 0xC0110010;
@@ -109,8 +110,9 @@ class HidPreparsedData {
   const HidCaps& Caps() const { return caps_; }
   const std::vector<HidButtonCaps>& ButtonCaps(HidReportKind kind) const;
   const std::vector<HidValueCaps>& ValueCaps(HidReportKind kind) const;
-  // Report IDs that carry fields of this collection, in ascending order, for any kind.
+  // Report IDs that carry fields of this collection, in ascending order: of any kind, or of one.
   const std::vector<uint8_t>& ReportIds() const { return reportIds_; }
+  const std::vector<uint8_t>& ReportIds(HidReportKind kind) const;
   bool UsesReportIds() const { return usesReportIds_; }
   // Index of this collection among the descriptor's top-level collections (0-based).
   size_t CollectionIndex() const { return index_; }
@@ -134,6 +136,7 @@ class HidPreparsedData {
   std::array<std::vector<HidButtonCaps>, kHidReportKindCount> buttonCaps_;
   std::array<std::vector<HidValueCaps>, kHidReportKindCount> valueCaps_;
   std::vector<uint8_t> reportIds_;
+  std::array<std::vector<uint8_t>, kHidReportKindCount> kindReportIds_;
   bool usesReportIds_ = false;
   size_t index_ = 0;
 };

@@ -1,0 +1,349 @@
+#include "hid/HidDevice.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+namespace korvalen {
+
+namespace {
+
+// How often a closing thread repeats its abort while a transfer has not returned yet: an abort
+// that lands before the transfer starts waiting wakes nothing.
+constexpr std::chrono::milliseconds kAbortRetry{10};
+
+const std::vector<HidButtonCaps> kNoButtonCaps;
+const std::vector<HidValueCaps> kNoValueCaps;
+
+std::string Lowered(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+CHidDevice::CHidDevice() = default;
+
+CHidDevice::~CHidDevice() {
+  DropConnection();
+  ReleaseDeviceInformation();
+  ReleaseInterfaceList();
+}
+
+bool CHidDevice::EnumerateInterfaces() {
+  pathCursor_ = 0;
+  pathList_.clear();
+  pathListHeld_ = false;
+  std::shared_ptr<IHidBackend> backend = GetHidBackend();
+  if (!backend) return false;
+  std::vector<std::string> paths;
+  if (!backend->Enumerate(&paths)) return false;
+  pathList_ = std::move(paths);
+  pathListHeld_ = true;
+  return true;
+}
+
+const char* CHidDevice::NextInterfacePath() {
+  if (!pathListHeld_ || pathCursor_ >= pathList_.size()) return nullptr;
+  return pathList_[pathCursor_++].c_str();
+}
+
+void CHidDevice::ReleaseInterfaceList() {
+  pathList_.clear();
+  pathList_.shrink_to_fit();
+  pathListHeld_ = false;
+  pathCursor_ = 0;
+}
+
+bool CHidDevice::Open(const std::string& path, bool readAccess, bool writeAccess, bool overlapped,
+                      bool exclusive) {
+  readAccess_ = readAccess;
+  writeAccess_ = writeAccess;
+  overlapped_ = overlapped;
+  exclusive_ = exclusive;
+  if (path.size() >= kHidMaxDevicePath) {
+    // Refused: also let go of the previous interface, so the object never looks open on a path
+    // other than the one it was last asked for.
+    Close();
+    devicePath_.clear();
+    return false;
+  }
+  devicePath_ = path;
+  return Reopen();
+}
+
+bool CHidDevice::Reopen() {
+  DropConnection();
+  ReleaseDeviceInformation();
+  std::shared_ptr<IHidBackend> backend = GetHidBackend();
+  if (!backend || devicePath_.empty()) return false;
+  std::shared_ptr<IHidConnection> connection =
+      backend->Open(devicePath_, readAccess_, writeAccess_, exclusive_);
+  if (!connection) return false;
+  if (!FillDeviceInformation(connection)) {
+    ReleaseDeviceInformation();
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  connection_ = std::move(connection);
+  return true;
+}
+
+void CHidDevice::Close() {
+  DropConnection();
+  ReleaseDeviceInformation();
+}
+
+void CHidDevice::DropConnection() {
+  std::unique_lock lock(mutex_);
+  connection_.reset();
+  while (readPending_ + writePending_ > 0) {
+    std::shared_ptr<IHidConnection> busy = busy_;
+    lock.unlock();
+    if (busy) busy->Abort();
+    lock.lock();
+    idle_.wait_for(lock, kAbortRetry, [this] { return readPending_ + writePending_ == 0; });
+  }
+}
+
+template <typename Transfer>
+bool CHidDevice::RunTransfer(bool isRead, uint32_t* transferred, Transfer&& transfer) {
+  if (transferred) *transferred = 0;
+  std::shared_ptr<IHidConnection> connection;
+  {
+    std::lock_guard lock(mutex_);
+    int& pending = isRead ? readPending_ : writePending_;
+    // One reader and one writer at a time; a second one is refused rather than interleaved.
+    if (!connection_ || pending != 0) return false;
+    connection = connection_;
+    busy_ = connection;
+    ++pending;
+  }
+  const HidIoResult result = transfer(*connection);
+  {
+    std::lock_guard lock(mutex_);
+    --(isRead ? readPending_ : writePending_);
+    if (readPending_ + writePending_ == 0) busy_.reset();
+  }
+  idle_.notify_all();
+  if (result.status != HidIoStatus::Ok) return false;
+  if (transferred) {
+    *transferred = static_cast<uint32_t>(std::min<size_t>(result.transferred, UINT32_MAX));
+  }
+  return true;
+}
+
+bool CHidDevice::ReadReport(uint8_t* buffer, uint32_t length, uint32_t* bytesRead, int timeoutMs) {
+  if (bytesRead) *bytesRead = 0;
+  if (buffer == nullptr || length == 0 || !readAccess_) return false;
+  return RunTransfer(true, bytesRead, [&](IHidConnection& connection) {
+    return connection.Read(buffer, length, timeoutMs);
+  });
+}
+
+bool CHidDevice::WriteReport(const uint8_t* buffer, uint32_t length, uint32_t* bytesWritten,
+                             int timeoutMs) {
+  if (bytesWritten) *bytesWritten = 0;
+  if (buffer == nullptr || length == 0 || !writeAccess_) return false;
+  return RunTransfer(false, bytesWritten, [&](IHidConnection& connection) {
+    return connection.Write(buffer, length, timeoutMs);
+  });
+}
+
+bool CHidDevice::FillDeviceInformation(const std::shared_ptr<IHidConnection>& connection) {
+  const std::vector<uint8_t> descriptor = connection->ReportDescriptor();
+  std::vector<HidPreparsedData> collections;
+  if (!ParseHidReportDescriptor(descriptor.data(), descriptor.size(), &collections)) return false;
+
+  interfaceNumber_ = ParsePathNumber(devicePath_, "&mi_");
+  collectionNumber_ = ParsePathNumber(devicePath_, "&col");
+
+  // A backend normally hands over the one collection; should it hand over the whole interface,
+  // the collection number of the path picks the collection.
+  size_t chosen = 0;
+  if (collections.size() > 1) {
+    if (collectionNumber_ < 1 || static_cast<size_t>(collectionNumber_) > collections.size()) {
+      return false;
+    }
+    chosen = static_cast<size_t>(collectionNumber_) - 1;
+  }
+  auto preparsed = std::make_shared<HidPreparsedData>(std::move(collections[chosen]));
+  attributes_ = connection->Attributes();
+  caps_ = preparsed->Caps();
+
+  const uint16_t lengths[kHidReportKindCount] = {
+      caps_.inputReportByteLength, caps_.outputReportByteLength, caps_.featureReportByteLength};
+  for (size_t k = 0; k < kHidReportKindCount; ++k) {
+    const auto kind = static_cast<HidReportKind>(k);
+    ReportTables& tables = tables_[k];
+    tables.buffer.assign(lengths[k], 0);
+    tables.buttonCaps = preparsed->ButtonCaps(kind);
+    tables.valueCaps = preparsed->ValueCaps(kind);
+
+    size_t valueUsages = 0;
+    for (const HidValueCaps& cap : tables.valueCaps) {
+      valueUsages += cap.isRange ? static_cast<size_t>(cap.usageMax) - cap.usageMin + 1 : 1;
+    }
+    const size_t tableLength = tables.buttonCaps.size() + valueUsages;
+    tables.data.clear();
+    tables.data.reserve(tableLength);
+
+    for (const HidButtonCaps& cap : tables.buttonCaps) {
+      HidReportData entry;
+      entry.isButton = true;
+      entry.status = HIDP_STATUS_SUCCESS;
+      entry.usagePage = cap.usagePage;
+      entry.reportId = cap.field.reportId;
+      entry.buttonData.usageMin = cap.usageMin;
+      entry.buttonData.usageMax = cap.isRange ? cap.usageMax : cap.usageMin;
+      entry.buttonData.maxUsageLength = preparsed->MaxUsageListLength(kind, cap.usagePage);
+      entry.buttonData.usages.assign(entry.buttonData.maxUsageLength, 0);
+      tables.data.push_back(std::move(entry));
+    }
+    for (const HidValueCaps& cap : tables.valueCaps) {
+      const uint32_t last = cap.isRange ? cap.usageMax : cap.usageMin;
+      for (uint32_t usage = cap.usageMin; usage <= last && tables.data.size() < tableLength;
+           ++usage) {
+        HidReportData entry;
+        entry.isButton = false;
+        entry.status = HIDP_STATUS_SUCCESS;
+        entry.usagePage = cap.usagePage;
+        entry.reportId = cap.field.reportId;
+        entry.valueData.usage = static_cast<uint16_t>(usage);
+        tables.data.push_back(std::move(entry));
+      }
+    }
+  }
+  preparsed_ = std::move(preparsed);
+  return true;
+}
+
+void CHidDevice::ReleaseDeviceInformation() {
+  for (ReportTables& tables : tables_) tables = ReportTables();
+  preparsed_.reset();
+  caps_ = HidCaps();
+  attributes_ = HidAttributes();
+  interfaceNumber_ = 0;
+  collectionNumber_ = 0;
+}
+
+bool CHidDevice::UnpackReport(const uint8_t* reportBuffer, uint32_t reportLength,
+                              HidReportKind reportKind, HidReportData* data, uint32_t dataCount,
+                              const HidPreparsedData* preparsed) {
+  if (reportBuffer == nullptr || reportLength == 0 || preparsed == nullptr) return false;
+  if (data == nullptr && dataCount != 0) return false;
+  const uint8_t reportId = reportBuffer[0];
+
+  // Entries of one usage page ask the same question; answer it once per report.
+  struct PageUsages {
+    uint16_t page;
+    uint32_t capacity;
+    uint32_t status;
+    std::vector<uint16_t> usages;
+  };
+  std::vector<PageUsages> answered;
+
+  for (uint32_t i = 0; i < dataCount; ++i) {
+    HidReportData& entry = data[i];
+    if (entry.reportId != reportId) continue;
+    if (entry.isButton) {
+      auto& button = entry.buttonData;
+      const uint32_t capacity =
+          static_cast<uint32_t>(std::min<size_t>(button.maxUsageLength, button.usages.size()));
+      auto known = std::find_if(answered.begin(), answered.end(), [&](const PageUsages& p) {
+        return p.page == entry.usagePage && p.capacity == capacity;
+      });
+      if (known == answered.end()) {
+        PageUsages fresh{entry.usagePage, capacity, 0, std::vector<uint16_t>(capacity, 0)};
+        uint32_t count = capacity;
+        fresh.status = preparsed->GetUsages(reportKind, entry.usagePage, fresh.usages.data(),
+                                            &count, reportBuffer, reportLength);
+        if (fresh.status != HIDP_STATUS_SUCCESS && fresh.status != HIDP_STATUS_BUFFER_TOO_SMALL) {
+          count = 0;
+        }
+        fresh.usages.resize(std::min(count, capacity));
+        answered.push_back(std::move(fresh));
+        known = answered.end() - 1;
+      }
+      uint32_t kept = 0;
+      for (uint16_t usage : known->usages) {
+        if (usage >= button.usageMin && usage <= button.usageMax) button.usages[kept++] = usage;
+      }
+      if (kept < capacity) button.usages[kept] = 0;
+      entry.status = known->status;
+    } else {
+      auto& value = entry.valueData;
+      entry.status = preparsed->GetUsageValue(reportKind, entry.usagePage, value.usage,
+                                              &value.value, reportBuffer, reportLength);
+      if (entry.status != HIDP_STATUS_SUCCESS) return false;
+      entry.status = preparsed->GetScaledUsageValue(reportKind, entry.usagePage, value.usage,
+                                                    &value.scaledValue, reportBuffer, reportLength);
+    }
+    entry.isDataSet = true;
+  }
+  return true;
+}
+
+bool CHidDevice::IsPresent(const std::string& path) {
+  std::shared_ptr<IHidBackend> backend = GetHidBackend();
+  return backend && backend->IsPresent(path);
+}
+
+bool CHidDevice::IsOpen() const {
+  std::lock_guard lock(mutex_);
+  return connection_ != nullptr;
+}
+
+std::shared_ptr<IHidConnection> CHidDevice::Connection() const {
+  std::lock_guard lock(mutex_);
+  return connection_;
+}
+
+uint8_t* CHidDevice::ReportBuffer(HidReportKind kind) {
+  if (kind >= kHidReportKindCount || tables_[kind].buffer.empty()) return nullptr;
+  return tables_[kind].buffer.data();
+}
+
+HidReportData* CHidDevice::ReportData(HidReportKind kind) {
+  if (kind >= kHidReportKindCount || tables_[kind].data.empty()) return nullptr;
+  return tables_[kind].data.data();
+}
+
+uint32_t CHidDevice::ReportDataCount(HidReportKind kind) const {
+  return kind < kHidReportKindCount ? static_cast<uint32_t>(tables_[kind].data.size()) : 0;
+}
+
+const std::vector<HidButtonCaps>& CHidDevice::ButtonCaps(HidReportKind kind) const {
+  return kind < kHidReportKindCount ? tables_[kind].buttonCaps : kNoButtonCaps;
+}
+
+const std::vector<HidValueCaps>& CHidDevice::ValueCaps(HidReportKind kind) const {
+  return kind < kHidReportKindCount ? tables_[kind].valueCaps : kNoValueCaps;
+}
+
+int32_t CHidDevice::ParsePathNumber(const std::string& path, const char* key) {
+  const std::string lowered = Lowered(path);
+  const std::string loweredKey = Lowered(key);
+  const size_t at = lowered.find(loweredKey);
+  if (at == std::string::npos) return 0;
+  size_t pos = at + loweredKey.size();
+  // Like a "%x" conversion: an optional 0x prefix, then hexadecimal digits.
+  if (lowered.compare(pos, 2, "0x") == 0 && pos + 2 < path.size() && HexDigit(path[pos + 2]) >= 0) {
+    pos += 2;
+  }
+  uint32_t value = 0;
+  for (; pos < path.size() && HexDigit(path[pos]) >= 0; ++pos) {
+    value = (value << 4) | static_cast<uint32_t>(HexDigit(path[pos]));
+  }
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace korvalen
