@@ -65,10 +65,13 @@ void CHidDevice::ReleaseInterfaceList() {
 
 bool CHidDevice::Open(const std::string& path, bool readAccess, bool writeAccess, bool overlapped,
                       bool exclusive) {
-  readAccess_ = readAccess;
-  writeAccess_ = writeAccess;
-  overlapped_ = overlapped;
-  exclusive_ = exclusive;
+  {
+    std::lock_guard lock(mutex_);
+    readAccess_ = readAccess;
+    writeAccess_ = writeAccess;
+    overlapped_ = overlapped;
+    exclusive_ = exclusive;
+  }
   if (path.size() >= kHidMaxDevicePath) {
     // Refused: also let go of the previous interface, so the object never looks open on a path
     // other than the one it was last asked for.
@@ -85,8 +88,9 @@ bool CHidDevice::Reopen() {
   ReleaseDeviceInformation();
   std::shared_ptr<IHidBackend> backend = GetHidBackend();
   if (!backend || devicePath_.empty()) return false;
+  const OpenFlags flags = Flags();
   std::shared_ptr<IHidConnection> connection =
-      backend->Open(devicePath_, readAccess_, writeAccess_, exclusive_);
+      backend->Open(devicePath_, flags.read, flags.write, flags.exclusive);
   if (!connection) return false;
   if (!FillDeviceInformation(connection)) {
     ReleaseDeviceInformation();
@@ -121,19 +125,21 @@ bool CHidDevice::RunTransfer(bool isRead, uint32_t* transferred, Transfer&& tran
   {
     std::lock_guard lock(mutex_);
     int& pending = isRead ? readPending_ : writePending_;
+    const bool allowed = isRead ? readAccess_ : writeAccess_;
     // One reader and one writer at a time; a second one is refused rather than interleaved.
-    if (!connection_ || pending != 0) return false;
+    if (!connection_ || !allowed || pending != 0) return false;
     connection = connection_;
     busy_ = connection;
     ++pending;
   }
   const HidIoResult result = transfer(*connection);
   {
+    // Notified under the lock: once a closing thread sees the transfer gone it may destroy us.
     std::lock_guard lock(mutex_);
     --(isRead ? readPending_ : writePending_);
     if (readPending_ + writePending_ == 0) busy_.reset();
+    idle_.notify_all();
   }
-  idle_.notify_all();
   if (result.status != HidIoStatus::Ok) return false;
   if (transferred) {
     *transferred = static_cast<uint32_t>(std::min<size_t>(result.transferred, UINT32_MAX));
@@ -143,7 +149,7 @@ bool CHidDevice::RunTransfer(bool isRead, uint32_t* transferred, Transfer&& tran
 
 bool CHidDevice::ReadReport(uint8_t* buffer, uint32_t length, uint32_t* bytesRead, int timeoutMs) {
   if (bytesRead) *bytesRead = 0;
-  if (buffer == nullptr || length == 0 || !readAccess_) return false;
+  if (buffer == nullptr || length == 0) return false;
   return RunTransfer(true, bytesRead, [&](IHidConnection& connection) {
     return connection.Read(buffer, length, timeoutMs);
   });
@@ -152,7 +158,7 @@ bool CHidDevice::ReadReport(uint8_t* buffer, uint32_t length, uint32_t* bytesRea
 bool CHidDevice::WriteReport(const uint8_t* buffer, uint32_t length, uint32_t* bytesWritten,
                              int timeoutMs) {
   if (bytesWritten) *bytesWritten = 0;
-  if (buffer == nullptr || length == 0 || !writeAccess_) return false;
+  if (buffer == nullptr || length == 0) return false;
   return RunTransfer(false, bytesWritten, [&](IHidConnection& connection) {
     return connection.Write(buffer, length, timeoutMs);
   });
@@ -187,43 +193,49 @@ bool CHidDevice::FillDeviceInformation(const std::shared_ptr<IHidConnection>& co
     tables.buffer.assign(lengths[k], 0);
     tables.buttonCaps = preparsed->ButtonCaps(kind);
     tables.valueCaps = preparsed->ValueCaps(kind);
-
-    size_t valueUsages = 0;
-    for (const HidValueCaps& cap : tables.valueCaps) {
-      valueUsages += cap.isRange ? static_cast<size_t>(cap.usageMax) - cap.usageMin + 1 : 1;
-    }
-    const size_t tableLength = tables.buttonCaps.size() + valueUsages;
-    tables.data.clear();
-    tables.data.reserve(tableLength);
-
-    for (const HidButtonCaps& cap : tables.buttonCaps) {
-      HidReportData entry;
-      entry.isButton = true;
-      entry.status = HIDP_STATUS_SUCCESS;
-      entry.usagePage = cap.usagePage;
-      entry.reportId = cap.field.reportId;
-      entry.buttonData.usageMin = cap.usageMin;
-      entry.buttonData.usageMax = cap.isRange ? cap.usageMax : cap.usageMin;
-      entry.buttonData.maxUsageLength = preparsed->MaxUsageListLength(kind, cap.usagePage);
-      entry.buttonData.usages.assign(entry.buttonData.maxUsageLength, 0);
-      tables.data.push_back(std::move(entry));
-    }
-    for (const HidValueCaps& cap : tables.valueCaps) {
-      const uint32_t last = cap.isRange ? cap.usageMax : cap.usageMin;
-      for (uint32_t usage = cap.usageMin; usage <= last && tables.data.size() < tableLength;
-           ++usage) {
-        HidReportData entry;
-        entry.isButton = false;
-        entry.status = HIDP_STATUS_SUCCESS;
-        entry.usagePage = cap.usagePage;
-        entry.reportId = cap.field.reportId;
-        entry.valueData.usage = static_cast<uint16_t>(usage);
-        tables.data.push_back(std::move(entry));
-      }
-    }
+    tables.data = BuildReportData(*preparsed, kind);
   }
   preparsed_ = std::move(preparsed);
   return true;
+}
+
+std::vector<HidReportData> CHidDevice::BuildReportData(const HidPreparsedData& preparsed,
+                                                       HidReportKind kind) {
+  const std::vector<HidButtonCaps>& buttonCaps = preparsed.ButtonCaps(kind);
+  const std::vector<HidValueCaps>& valueCaps = preparsed.ValueCaps(kind);
+  size_t valueUsages = 0;
+  for (const HidValueCaps& cap : valueCaps) {
+    valueUsages += cap.isRange ? static_cast<size_t>(cap.usageMax) - cap.usageMin + 1 : 1;
+  }
+  const size_t tableLength = buttonCaps.size() + valueUsages;
+  std::vector<HidReportData> data;
+  data.reserve(tableLength);
+
+  for (const HidButtonCaps& cap : buttonCaps) {
+    HidReportData entry;
+    entry.isButton = true;
+    entry.status = HIDP_STATUS_SUCCESS;
+    entry.usagePage = cap.usagePage;
+    entry.reportId = cap.field.reportId;
+    entry.buttonData.usageMin = cap.usageMin;
+    entry.buttonData.usageMax = cap.isRange ? cap.usageMax : cap.usageMin;
+    entry.buttonData.maxUsageLength = preparsed.MaxUsageListLength(kind, cap.usagePage);
+    entry.buttonData.usages.assign(entry.buttonData.maxUsageLength, 0);
+    data.push_back(std::move(entry));
+  }
+  for (const HidValueCaps& cap : valueCaps) {
+    const uint32_t last = cap.isRange ? cap.usageMax : cap.usageMin;
+    for (uint32_t usage = cap.usageMin; usage <= last && data.size() < tableLength; ++usage) {
+      HidReportData entry;
+      entry.isButton = false;
+      entry.status = HIDP_STATUS_SUCCESS;
+      entry.usagePage = cap.usagePage;
+      entry.reportId = cap.field.reportId;
+      entry.valueData.usage = static_cast<uint16_t>(usage);
+      data.push_back(std::move(entry));
+    }
+  }
+  return data;
 }
 
 void CHidDevice::ReleaseDeviceInformation() {
@@ -295,6 +307,41 @@ bool CHidDevice::UnpackReport(const uint8_t* reportBuffer, uint32_t reportLength
 bool CHidDevice::IsPresent(const std::string& path) {
   std::shared_ptr<IHidBackend> backend = GetHidBackend();
   return backend && backend->IsPresent(path);
+}
+
+CHidDevice::OpenFlags CHidDevice::Flags() const {
+  std::lock_guard lock(mutex_);
+  return {readAccess_, writeAccess_, exclusive_};
+}
+
+bool CHidDevice::ReadAccess() const {
+  std::lock_guard lock(mutex_);
+  return readAccess_;
+}
+
+bool CHidDevice::WriteAccess() const {
+  std::lock_guard lock(mutex_);
+  return writeAccess_;
+}
+
+bool CHidDevice::Overlapped() const {
+  std::lock_guard lock(mutex_);
+  return overlapped_;
+}
+
+bool CHidDevice::Exclusive() const {
+  std::lock_guard lock(mutex_);
+  return exclusive_;
+}
+
+bool CHidDevice::ReadPending() const {
+  std::lock_guard lock(mutex_);
+  return readPending_ != 0;
+}
+
+bool CHidDevice::WritePending() const {
+  std::lock_guard lock(mutex_);
+  return writePending_ != 0;
 }
 
 bool CHidDevice::IsOpen() const {

@@ -77,6 +77,11 @@ class CHidDevice {
                            HidReportKind reportKind, HidReportData* data, uint32_t dataCount,
                            const HidPreparsedData* preparsed);
 
+  // The decoded-data table of one report kind: one button entry per button capability, then one
+  // value entry per value usage, in capability order.
+  static std::vector<HidReportData> BuildReportData(const HidPreparsedData& preparsed,
+                                                    HidReportKind kind);
+
   // Whether the interface behind a path is still there (an open with no access rights).
   static bool IsPresent(const std::string& path);
 
@@ -91,10 +96,13 @@ class CHidDevice {
   const std::string& DevicePath() const { return devicePath_; }
   const HidPreparsedData* PreparsedData() const { return preparsed_.get(); }
 
-  bool ReadAccess() const { return readAccess_; }
-  bool WriteAccess() const { return writeAccess_; }
-  bool Overlapped() const { return overlapped_; }
-  bool Exclusive() const { return exclusive_; }
+  bool ReadAccess() const;
+  bool WriteAccess() const;
+  bool Overlapped() const;
+  bool Exclusive() const;
+  // A ReadReport / WriteReport is in progress.
+  bool ReadPending() const;
+  bool WritePending() const;
 
   // Report buffers (the kind's report byte length, zeroed at open) and decoded data tables.
   uint8_t* ReportBuffer(HidReportKind kind);
@@ -126,15 +134,14 @@ class CHidDevice {
   // A transfer: takes a reference on the connection under the lock, runs, and reports back.
   template <typename Transfer>
   bool RunTransfer(bool isRead, uint32_t* transferred, Transfer&& transfer);
+  struct OpenFlags {
+    bool read, write, exclusive;
+  };
+  OpenFlags Flags() const;
 
   std::vector<std::string> pathList_;
   bool pathListHeld_ = false;
   uint32_t pathCursor_ = 0;
-
-  bool readAccess_ = false;
-  bool writeAccess_ = false;
-  bool overlapped_ = false;
-  bool exclusive_ = false;
 
   std::string devicePath_;
   std::shared_ptr<const HidPreparsedData> preparsed_;
@@ -144,8 +151,13 @@ class CHidDevice {
   int32_t interfaceNumber_ = 0;
   int32_t collectionNumber_ = 0;
 
-  // Guards connection_ and the transfer counts; Close waits on `idle_` for transfers to leave.
+  // Guards the flags, connection_ and the transfer counts; Close waits on `idle_` for transfers
+  // to leave.
   mutable std::mutex mutex_;
+  bool readAccess_ = false;
+  bool writeAccess_ = false;
+  bool overlapped_ = false;
+  bool exclusive_ = false;
   std::condition_variable idle_;
   std::shared_ptr<IHidConnection> connection_;
   std::shared_ptr<IHidConnection> busy_;  // the connection transfers are running on

@@ -1,0 +1,147 @@
+#include "hid/hidraw/HidrawBackend.h"
+
+#include <fcntl.h>
+#include <libudev.h>
+#include <unistd.h>
+
+#include "hid/HidDevice.h"
+#include "hid/HidReportDescriptor.h"
+#include "hid/hidraw/HidrawConnection.h"
+
+namespace korvalen {
+
+namespace {
+
+size_t TopLevelCollections(const std::vector<uint8_t>& descriptor,
+                           std::vector<HidPreparsedData>* collections) {
+  if (!ParseHidReportDescriptor(descriptor.data(), descriptor.size(), collections)) return 0;
+  return collections->size();
+}
+
+}  // namespace
+
+bool ListHidrawNodesWithUdev(std::vector<std::string>* names) {
+  names->clear();
+  udev* context = udev_new();
+  if (!context) return false;
+  udev_enumerate* enumerate = udev_enumerate_new(context);
+  bool ok = enumerate && udev_enumerate_add_match_subsystem(enumerate, "hidraw") >= 0 &&
+            udev_enumerate_scan_devices(enumerate) >= 0;
+  if (ok) {
+    udev_list_entry* entry = nullptr;
+    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate)) {
+      const std::string syspath = udev_list_entry_get_name(entry);
+      const size_t slash = syspath.rfind('/');
+      names->push_back(slash == std::string::npos ? syspath : syspath.substr(slash + 1));
+    }
+  }
+  if (enumerate) udev_enumerate_unref(enumerate);
+  udev_unref(context);
+  return ok;
+}
+
+HidrawBackend::HidrawBackend(HidrawOptions options) : options_(std::move(options)) {
+  if (!options_.listNodes) {
+    if (options_.sysfsRoot == "/sys") {
+      options_.listNodes = ListHidrawNodesWithUdev;
+    } else {
+      const std::string root = options_.sysfsRoot;
+      options_.listNodes = [root](std::vector<std::string>* names) {
+        return ListHidrawNodesInSysfs(root, names);
+      };
+    }
+  }
+  if (!options_.openNode) {
+    options_.openNode = [](const std::string& devNode, int flags) {
+      return ::open(devNode.c_str(), flags);
+    };
+  }
+}
+
+bool HidrawBackend::Enumerate(std::vector<std::string>* paths) {
+  paths->clear();
+  std::vector<std::string> names;
+  if (!options_.listNodes(&names)) return false;
+  for (const std::string& name : names) {
+    const std::optional<HidrawNodeInfo> node =
+        ReadHidrawNode(options_.sysfsRoot, options_.devRoot, name);
+    if (!node) continue;  // unplugged while listing
+    std::vector<HidPreparsedData> collections;
+    const size_t count = TopLevelCollections(node->descriptor, &collections);
+    if (count <= 1) {
+      paths->push_back(MakeHidrawPath(*node, 0));
+      continue;
+    }
+    for (size_t i = 1; i <= count; ++i)
+      paths->push_back(MakeHidrawPath(*node, static_cast<int>(i)));
+  }
+  return true;
+}
+
+std::optional<HidrawNodeInfo> HidrawBackend::NodeOf(
+    const std::string& path, HidrawPathParts* parts,
+    std::vector<HidPreparsedData>* collections) const {
+  const std::optional<HidrawPathParts> parsed = ParseHidrawPath(path);
+  if (!parsed) return std::nullopt;
+  std::optional<HidrawNodeInfo> node =
+      ReadHidrawNode(options_.sysfsRoot, options_.devRoot, parsed->nodeName);
+  // Node numbers are reused after an unplug: the node must still be the device the path names.
+  if (!node || MakeHidrawPath(*node, parsed->collectionNumber) != path) return std::nullopt;
+  const size_t count = TopLevelCollections(node->descriptor, collections);
+  const bool known = count > 1 ? parsed->collectionNumber >= 1 &&
+                                     static_cast<size_t>(parsed->collectionNumber) <= count
+                               : count == 1 && parsed->collectionNumber == 0;
+  if (!known) return std::nullopt;
+  *parts = *parsed;
+  return node;
+}
+
+bool HidrawBackend::IsPresent(const std::string& path) {
+  HidrawPathParts parts;
+  std::vector<HidPreparsedData> collections;
+  const std::optional<HidrawNodeInfo> node = NodeOf(path, &parts, &collections);
+  if (!node) return false;
+  const int fd = options_.openNode(node->devNode, O_PATH | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+std::shared_ptr<IHidConnection> HidrawBackend::Open(const std::string& path, bool read, bool write,
+                                                    bool exclusive) {
+  // hidraw has no share modes; `exclusive` has nothing to map onto.
+  (void)exclusive;
+  HidrawPathParts parts;
+  std::vector<HidPreparsedData> collections;
+  std::optional<HidrawNodeInfo> node = NodeOf(path, &parts, &collections);
+  if (!node) return nullptr;
+  const size_t count = collections.size();
+  const size_t index = count > 1 ? static_cast<size_t>(parts.collectionNumber) - 1 : 0;
+  std::vector<uint8_t> descriptor =
+      count > 1
+          ? ExtractCollectionDescriptor(node->descriptor.data(), node->descriptor.size(), index)
+          : node->descriptor;
+  if (descriptor.empty()) return nullptr;
+
+  int flags = O_NONBLOCK | O_CLOEXEC;
+  if (read && write) {
+    flags |= O_RDWR;
+  } else if (write) {
+    flags |= O_WRONLY;
+  } else if (read) {
+    flags |= O_RDONLY;
+  } else {
+    flags = O_PATH | O_CLOEXEC;
+  }
+  const int fd = options_.openNode(node->devNode, flags);
+  if (fd < 0) return nullptr;
+  const HidPreparsedData& collection = collections[index];
+  HidAttributes attributes{node->vendorId, node->productId, node->versionNumber};
+  auto connection = std::make_shared<HidrawConnection>(fd, attributes, std::move(descriptor),
+                                                       collection.UsesReportIds(),
+                                                       collection.ReportIds(HidP_Input));
+  if (!connection->Valid()) return nullptr;
+  return connection;
+}
+
+}  // namespace korvalen

@@ -1,0 +1,47 @@
+#pragma once
+// The HID backend real users run: hidraw nodes found with libudev, their report descriptors and
+// USB identity read from sysfs, one path per top-level collection.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hid/HidBackend.h"
+#include "hid/HidReportDescriptor.h"
+#include "hid/hidraw/HidrawSysfs.h"
+
+namespace korvalen {
+
+struct HidrawOptions {
+  std::string sysfsRoot = "/sys";
+  std::string devRoot = "/dev";
+  // Lists node names; libudev ("hidraw" subsystem) when unset and the sysfs root is "/sys",
+  // otherwise a scan of the sysfs tree.
+  std::function<bool(std::vector<std::string>*)> listNodes;
+  // Opens a device node with open(2) flags; ::open when unset.
+  std::function<int(const std::string& devNode, int flags)> openNode;
+};
+
+class HidrawBackend : public IHidBackend {
+ public:
+  explicit HidrawBackend(HidrawOptions options = {});
+
+  bool Enumerate(std::vector<std::string>* paths) override;
+  bool IsPresent(const std::string& path) override;
+  std::shared_ptr<IHidConnection> Open(const std::string& path, bool read, bool write,
+                                       bool exclusive) override;
+
+ private:
+  // The node behind a path, when it is still the device the path names and has the collection
+  // the path names; with its parsed top-level collections.
+  std::optional<HidrawNodeInfo> NodeOf(const std::string& path, HidrawPathParts* parts,
+                                       std::vector<HidPreparsedData>* collections) const;
+
+  HidrawOptions options_;
+};
+
+// Node names of the "hidraw" subsystem as libudev lists them.
+bool ListHidrawNodesWithUdev(std::vector<std::string>* names);
+
+}  // namespace korvalen

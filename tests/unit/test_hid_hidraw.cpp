@@ -1,0 +1,409 @@
+// The hidraw backend against a fake sysfs tree laid out like the kernel's, with socketpairs in
+// place of /dev/hidraw nodes.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "hid/HidDevice.h"
+#include "hid/hidraw/HidrawBackend.h"
+#include "unit/test_hid_descriptors.h"
+
+using namespace korvalen;
+using namespace korvalen::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDev = "/fakedev";
+
+std::string Hex(unsigned value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*x", digits, value);
+  return text;
+}
+
+void WriteFile(const fs::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+}
+
+class FakeSysfs {
+ public:
+  FakeSysfs() {
+    char pattern[] = "/tmp/korvalen-sysfs-XXXXXX";
+    root_ = ::mkdtemp(pattern);
+    fs::create_directories(root_ / "class" / "hidraw");
+  }
+  ~FakeSysfs() {
+    std::lock_guard lock(mutex_);
+    for (auto& [name, peers] : peers_) {
+      for (int fd : peers) ::close(fd);
+    }
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  std::string Root() const { return root_.string(); }
+
+  struct Node {
+    std::string name;
+    std::string usbDevice = "1-1";
+    int interfaceNumber = 1;  // -1: not a USB device
+    uint16_t vendorId = 0x320F;
+    uint16_t productId = 0x8989;
+    std::vector<uint8_t> descriptor;
+    bool hidIdInUevent = true;
+  };
+
+  void Add(const Node& node) {
+    const fs::path usbDevice = root_ / "devices" / "pci0000:00" / "usb1" / node.usbDevice;
+    fs::path parent = usbDevice;
+    if (node.interfaceNumber >= 0) {
+      fs::create_directories(usbDevice);
+      WriteFile(usbDevice / "idVendor", Hex(node.vendorId, 4) + "\n");
+      WriteFile(usbDevice / "idProduct", Hex(node.productId, 4) + "\n");
+      WriteFile(usbDevice / "bcdDevice", "0102\n");
+      parent = usbDevice / (node.usbDevice + ":1." + std::to_string(node.interfaceNumber));
+      fs::create_directories(parent);
+      WriteFile(parent / "bInterfaceNumber", Hex(node.interfaceNumber, 2) + "\n");
+    } else {
+      parent = root_ / "devices" / "virtual" / "bt" / node.name;
+    }
+    const fs::path hid =
+        parent / ("0005:" + Hex(node.vendorId, 4) + ":" + Hex(node.productId, 4) + "." + node.name);
+    fs::create_directories(hid / "hidraw" / node.name);
+    std::string uevent = "DRIVER=hid-generic\n";
+    if (node.hidIdInUevent) {
+      uevent +=
+          "HID_ID=0003:0000" + Hex(node.vendorId, 4) + ":0000" + Hex(node.productId, 4) + "\n";
+    }
+    uevent += "HID_NAME=Fake\n";
+    WriteFile(hid / "uevent", uevent);
+    WriteFile(hid / "report_descriptor",
+              std::string(node.descriptor.begin(), node.descriptor.end()));
+    fs::create_directory_symlink("../..", hid / "hidraw" / node.name / "device");
+    Remove(node.name);
+    fs::create_directory_symlink(hid / "hidraw" / node.name,
+                                 root_ / "class" / "hidraw" / node.name);
+  }
+
+  void Remove(const std::string& name) {
+    std::error_code ec;
+    fs::remove(root_ / "class" / "hidraw" / name, ec);
+  }
+
+  // What the backend calls instead of open(2): one socketpair per open, the far end kept here.
+  int Open(const std::string& devNode, int flags) {
+    std::lock_guard lock(mutex_);
+    ++opens_;
+    if (devNode.rfind(kDev + "/", 0) != 0) return -1;
+    const std::string name = devNode.substr(kDev.size() + 1);
+    if (!fs::exists(root_ / "class" / "hidraw" / name)) return -1;
+    if (flags & O_PATH) return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+    if (flags & O_NONBLOCK) ::fcntl(pair[0], F_SETFL, ::fcntl(pair[0], F_GETFL) | O_NONBLOCK);
+    peers_[name].push_back(pair[1]);
+    return pair[0];
+  }
+
+  // The device sends one input report to every open file of the node.
+  void Send(const std::string& name, const std::vector<uint8_t>& report) {
+    std::lock_guard lock(mutex_);
+    for (int fd : peers_[name]) ::send(fd, report.data(), report.size(), MSG_NOSIGNAL);
+  }
+
+  // What the device received on the most recent open file of the node.
+  std::vector<uint8_t> Receive(const std::string& name) {
+    int fd;
+    {
+      std::lock_guard lock(mutex_);
+      fd = peers_[name].back();
+    }
+    std::vector<uint8_t> buffer(256);
+    const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+    buffer.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return buffer;
+  }
+
+  // The device goes away under every open file of the node.
+  void Unplug(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    for (int fd : peers_[name]) ::close(fd);
+    peers_[name].clear();
+  }
+
+  int Opens() {
+    std::lock_guard lock(mutex_);
+    return opens_;
+  }
+
+ private:
+  fs::path root_;
+  std::mutex mutex_;
+  std::map<std::string, std::vector<int>> peers_;
+  int opens_ = 0;
+};
+
+class HidrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sysfs_.Add({.name = "hidraw0", .interfaceNumber = 0, .descriptor = kBootKeyboard});
+    sysfs_.Add({.name = "hidraw1", .interfaceNumber = 1, .descriptor = kFourCollections});
+    sysfs_.Add({.name = "hidraw2",
+                .usbDevice = "1-2",
+                .interfaceNumber = 3,
+                .vendorId = 0x0C76,
+                .productId = 0x1630,
+                .descriptor = kConsumerControl});
+    HidrawOptions options;
+    options.sysfsRoot = sysfs_.Root();
+    options.devRoot = kDev;
+    options.openNode = [this](const std::string& node, int flags) {
+      return sysfs_.Open(node, flags);
+    };
+    backend_ = std::make_shared<HidrawBackend>(options);
+    SetHidBackend(backend_);
+  }
+  void TearDown() override { SetHidBackend(nullptr); }
+
+  std::vector<std::string> Paths() {
+    std::vector<std::string> paths;
+    EXPECT_TRUE(backend_->Enumerate(&paths));
+    return paths;
+  }
+
+  FakeSysfs sysfs_;
+  std::shared_ptr<HidrawBackend> backend_;
+};
+
+const std::string kKeyboardPath = kDev + "/hidraw0#vid_320f&pid_8989&mi_00";
+const std::string kConsumerPath = kDev + "/hidraw1#vid_320f&pid_8989&mi_01&col03";
+const std::string kCommandPath = kDev + "/hidraw1#vid_320f&pid_8989&mi_01&col04";
+const std::string kHeadsetPath = kDev + "/hidraw2#vid_0c76&pid_1630&mi_03";
+
+std::vector<uint8_t> Frame(uint8_t id, uint8_t marker) {
+  std::vector<uint8_t> frame(64, 0);
+  frame[0] = id;
+  frame[1] = marker;
+  return frame;
+}
+
+TEST_F(HidrawTest, OnePathPerTopLevelCollection) {
+  EXPECT_EQ(Paths(), (std::vector<std::string>{kKeyboardPath,
+                                               kDev + "/hidraw1#vid_320f&pid_8989&mi_01&col01",
+                                               kDev + "/hidraw1#vid_320f&pid_8989&mi_01&col02",
+                                               kConsumerPath, kCommandPath, kHeadsetPath}));
+}
+
+TEST_F(HidrawTest, EveryNodeIsListedInNodeOrder) {
+  for (int i = 3; i < 12; ++i) {
+    sysfs_.Add({.name = "hidraw" + std::to_string(i),
+                .usbDevice = "1-" + std::to_string(i),
+                .interfaceNumber = 0,
+                .descriptor = kBootKeyboard});
+  }
+  const auto paths = Paths();
+  ASSERT_EQ(paths.size(), 6u + 9u);
+  EXPECT_EQ(paths[6], kDev + "/hidraw3#vid_320f&pid_8989&mi_00");
+  EXPECT_EQ(paths.back(), kDev + "/hidraw11#vid_320f&pid_8989&mi_00");
+}
+
+TEST_F(HidrawTest, IdentityFromUsbDeviceAndNonUsbNodes) {
+  sysfs_.Add({.name = "hidraw5",
+              .usbDevice = "2-1",
+              .interfaceNumber = 2,
+              .vendorId = 0x320F,
+              .productId = 0x221C,
+              .descriptor = kVendorCommand,
+              .hidIdInUevent = false});
+  sysfs_.Add({.name = "hidraw6",
+              .interfaceNumber = -1,
+              .vendorId = 0x046D,
+              .productId = 0xB01A,
+              .descriptor = kConsumerControl});
+  const auto paths = Paths();
+  EXPECT_EQ(paths.at(6), kDev + "/hidraw5#vid_320f&pid_221c&mi_02");
+  EXPECT_EQ(paths.at(7), kDev + "/hidraw6#vid_046d&pid_b01a");
+}
+
+TEST_F(HidrawTest, OpenedCollectionHasItsOwnCapabilitiesAndIdentity) {
+  CHidDevice device;
+  ASSERT_TRUE(device.Open(kCommandPath, true, true, true, false));
+  EXPECT_EQ(device.Attributes().vendorId, 0x320F);
+  EXPECT_EQ(device.Attributes().productId, 0x8989);
+  EXPECT_EQ(device.Attributes().versionNumber, 0x0102);
+  EXPECT_EQ(device.Capabilities().usagePage, 0xFF1C);
+  EXPECT_EQ(device.Capabilities().usage, 0x92);
+  EXPECT_EQ(device.Capabilities().inputReportByteLength, 64);
+  EXPECT_EQ(device.Capabilities().outputReportByteLength, 64);
+  EXPECT_EQ(device.InterfaceNumber(), 1);
+  EXPECT_EQ(device.CollectionNumber(), 4);
+
+  ASSERT_TRUE(device.Open(kConsumerPath, true, true, true, false));
+  EXPECT_EQ(device.Capabilities().usagePage, 0x0C);
+  EXPECT_EQ(device.Capabilities().inputReportByteLength, 3);
+  EXPECT_EQ(device.CollectionNumber(), 3);
+
+  ASSERT_TRUE(device.Open(kHeadsetPath, true, true, true, false));
+  EXPECT_EQ(device.Attributes().vendorId, 0x0C76);
+  EXPECT_EQ(device.InterfaceNumber(), 3);
+  EXPECT_EQ(device.CollectionNumber(), 0);
+}
+
+TEST_F(HidrawTest, PathsThatNoLongerNameTheNodeAreRefused) {
+  const std::string paths[] = {
+      kDev + "/hidraw1#vid_320f&pid_8989&mi_01&col05",  // no fifth collection
+      kDev + "/hidraw0#vid_320f&pid_8989&mi_00&col01",  // a single collection has no &col
+      kDev + "/hidraw1#vid_320f&pid_221c&mi_01&col04",  // another product
+      kDev + "/hidraw9#vid_320f&pid_8989&mi_00",        // no such node
+      "/dev/input/event3",
+  };
+  for (const std::string& path : paths) {
+    EXPECT_EQ(backend_->Open(path, true, true, false), nullptr) << path;
+    EXPECT_FALSE(backend_->IsPresent(path)) << path;
+  }
+  EXPECT_TRUE(backend_->IsPresent(kCommandPath));
+
+  // The node number comes back with another device behind it.
+  sysfs_.Add(
+      {.name = "hidraw0", .interfaceNumber = 0, .productId = 0x505E, .descriptor = kBootKeyboard});
+  EXPECT_FALSE(backend_->IsPresent(kKeyboardPath));
+  CHidDevice device;
+  EXPECT_FALSE(device.Open(kKeyboardPath, true, true, true, false));
+
+  sysfs_.Remove("hidraw1");
+  EXPECT_FALSE(backend_->IsPresent(kCommandPath));
+}
+
+TEST_F(HidrawTest, ReaderOfOneCollectionSeesOnlyItsReports) {
+  CHidDevice command;
+  CHidDevice consumer;
+  ASSERT_TRUE(command.Open(kCommandPath, true, true, true, false));
+  ASSERT_TRUE(consumer.Open(kConsumerPath, true, true, true, false));
+  sysfs_.Send("hidraw1", {0x03, 0xE9, 0x00});
+  sysfs_.Send("hidraw1", {0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00});
+  sysfs_.Send("hidraw1", Frame(0x04, 0x77));
+
+  uint32_t read = 0;
+  ASSERT_TRUE(command.ReadReport(command.InputReportBuffer(), 64, &read, 1000));
+  EXPECT_EQ(read, 64u);
+  EXPECT_EQ(command.InputReportBuffer()[0], 0x04);
+  EXPECT_EQ(command.InputReportBuffer()[1], 0x77);
+  // Collection 3's report was passed over, not kept for later.
+  EXPECT_FALSE(command.ReadReport(command.InputReportBuffer(), 64, &read, 10));
+  EXPECT_EQ(read, 0u);
+
+  ASSERT_TRUE(consumer.ReadReport(consumer.InputReportBuffer(), 3, &read, 1000));
+  EXPECT_EQ(read, 3u);
+  ASSERT_TRUE(CHidDevice::UnpackReport(consumer.InputReportBuffer(), read, HidP_Input,
+                                       consumer.InputData(), consumer.InputDataCount(),
+                                       consumer.PreparsedData()));
+  EXPECT_EQ(consumer.InputData()[0].buttonData.usages[0], 0xE9);
+  EXPECT_FALSE(consumer.ReadReport(consumer.InputReportBuffer(), 3, &read, 10));
+}
+
+TEST_F(HidrawTest, ReportsWithoutIdGetAZeroInFrontAndWritesPassTheIdByte) {
+  CHidDevice keyboard;
+  ASSERT_TRUE(keyboard.Open(kKeyboardPath, true, true, true, false));
+  ASSERT_EQ(keyboard.Capabilities().inputReportByteLength, 9);
+  sysfs_.Send("hidraw0", {0x02, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00});
+  uint32_t read = 0;
+  ASSERT_TRUE(keyboard.ReadReport(keyboard.InputReportBuffer(), 9, &read, 1000));
+  EXPECT_EQ(read, 9u);
+  EXPECT_EQ(keyboard.InputReportBuffer()[0], 0x00);
+  EXPECT_EQ(keyboard.InputReportBuffer()[1], 0x02);
+  EXPECT_EQ(keyboard.InputReportBuffer()[3], 0x04);
+
+  const uint8_t leds[] = {0x00, 0x01};
+  uint32_t written = 0;
+  ASSERT_TRUE(keyboard.WriteReport(leds, 2, &written, 1000));
+  EXPECT_EQ(written, 2u);
+  EXPECT_EQ(sysfs_.Receive("hidraw0"), (std::vector<uint8_t>{0x00, 0x01}));
+
+  CHidDevice command;
+  ASSERT_TRUE(command.Open(kCommandPath, true, true, true, false));
+  ASSERT_TRUE(command.WriteReport(Frame(0x04, 0x81).data(), 64, &written, 1000));
+  EXPECT_EQ(sysfs_.Receive("hidraw1"), Frame(0x04, 0x81));
+}
+
+TEST_F(HidrawTest, TimeOutLeavesNothingPending) {
+  CHidDevice device;
+  ASSERT_TRUE(device.Open(kCommandPath, true, true, true, false));
+  uint32_t read = 5;
+  EXPECT_FALSE(device.ReadReport(device.InputReportBuffer(), 64, &read, 20));
+  EXPECT_EQ(read, 0u);
+  sysfs_.Send("hidraw1", Frame(0x04, 0x01));
+  ASSERT_TRUE(device.ReadReport(device.InputReportBuffer(), 64, &read, 1000));
+  EXPECT_EQ(device.InputReportBuffer()[1], 0x01);
+}
+
+TEST_F(HidrawTest, AbortBeforeAReadDoesNotCancelIt) {
+  auto connection = backend_->Open(kCommandPath, true, true, false);
+  ASSERT_NE(connection, nullptr);
+  connection->Abort();
+  sysfs_.Send("hidraw1", Frame(0x04, 0x02));
+  uint8_t buffer[64];
+  const HidIoResult result = connection->Read(buffer, 64, kHidInfinite);
+  EXPECT_EQ(result.status, HidIoStatus::Ok);
+  EXPECT_EQ(result.transferred, 64u);
+}
+
+enum class Interrupt { Close, Open, Unplug };
+
+class HidrawInterrupt : public HidrawTest, public ::testing::WithParamInterface<Interrupt> {};
+
+TEST_P(HidrawInterrupt, BlockedInfiniteReadReturnsFalse) {
+  CHidDevice device;
+  ASSERT_TRUE(device.Open(kCommandPath, true, true, true, false));
+  std::atomic<bool> result{true};
+  std::atomic<bool> finished{false};
+  uint32_t read = 9;
+  std::thread reader([&] {
+    uint8_t buffer[64];
+    result = device.ReadReport(buffer, 64, &read, kHidInfinite);
+    finished = true;
+  });
+  // Once the read counts as pending, an interruption must reach it wherever it is.
+  while (!device.ReadPending() && !finished) std::this_thread::yield();
+  EXPECT_FALSE(finished);
+  switch (GetParam()) {
+    case Interrupt::Close:
+      device.Close();
+      break;
+    case Interrupt::Open:
+      EXPECT_TRUE(device.Open(kConsumerPath, true, true, true, false));
+      break;
+    case Interrupt::Unplug:
+      sysfs_.Unplug("hidraw1");
+      break;
+  }
+  reader.join();
+  EXPECT_FALSE(result);
+  EXPECT_EQ(read, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interrupts, HidrawInterrupt,
+                         ::testing::Values(Interrupt::Close, Interrupt::Open, Interrupt::Unplug));
+
+TEST(HidrawUdev, ListingWorksWithoutAnyNode) {
+  std::vector<std::string> names = {"stale"};
+  if (ListHidrawNodesWithUdev(&names)) {
+    for (const std::string& name : names) EXPECT_EQ(name.rfind("hidraw", 0), 0u) << name;
+  } else {
+    EXPECT_TRUE(names.empty());
+  }
+}
+
+}  // namespace
