@@ -1,0 +1,30 @@
+#pragma once
+// What one open collection holds inside the simulator; guarded by the hub's lock.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace korvalen::sim {
+
+struct SimPendingReport {
+  int64_t dueMs = 0;
+  std::vector<uint8_t> bytes;
+};
+
+struct SimConnectionState {
+  int collection = 0;
+  bool read = false;
+  bool write = false;
+  bool exclusive = false;
+  bool gone = false;                   // the product was unplugged since the open
+  uint64_t abortGeneration = 0;        // Abort() moves it on; a waiting read sees the change
+  int waitingReads = 0;                // reads blocked on the hub's condition right now
+  std::deque<SimPendingReport> queue;  // input reports, in arrival order
+};
+
+// Like the system's report buffer: the oldest reports are dropped when nobody reads.
+constexpr size_t kSimInputQueueLimit = 64;
+
+}  // namespace korvalen::sim

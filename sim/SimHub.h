@@ -1,0 +1,28 @@
+#pragma once
+// State shared by the simulated backend, its products and every open connection: one lock for
+// all of it (the firmware answers inside a write, so the lock is held only briefly), a condition
+// that wakes waiting reads, and the clock.
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "sim/SimClock.h"
+
+namespace korvalen::sim {
+
+class SimProduct;
+
+struct SimHub {
+  explicit SimHub(std::shared_ptr<SimClock> c) : clock(std::move(c)) {}
+
+  std::mutex mutex;
+  std::condition_variable changed;  // a report was queued, a device left, a read was aborted
+  std::shared_ptr<SimClock> clock;
+  // Guarded by mutex: every product in the order it was made; each lists its paths while plugged.
+  std::vector<std::shared_ptr<SimProduct>> products;
+  int nextSerial = 1;
+};
+
+}  // namespace korvalen::sim

@@ -1,0 +1,84 @@
+#include "sim/SimulatedHidBackend.h"
+
+#include "sim/SimConnection.h"
+
+namespace korvalen::sim {
+
+SimulatedHidBackend::SimulatedHidBackend(std::shared_ptr<SimClock> clock)
+    : hub_(std::make_shared<SimHub>(clock ? std::move(clock) : std::make_shared<RealClock>())) {}
+
+int SimulatedHidBackend::NextSerial() {
+  std::lock_guard lock(hub_->mutex);
+  return hub_->nextSerial++;
+}
+
+std::shared_ptr<SimKeyboard> SimulatedHidBackend::AddKeyboard() {
+  auto device = SimKeyboard::Create(hub_, NextSerial());
+  std::lock_guard lock(hub_->mutex);
+  devices_.push_back(device);
+  return device;
+}
+
+std::shared_ptr<SimMouse> SimulatedHidBackend::AddMouse() {
+  auto device = SimMouse::Create(hub_, NextSerial());
+  std::lock_guard lock(hub_->mutex);
+  devices_.push_back(device);
+  return device;
+}
+
+std::shared_ptr<SimMousePad> SimulatedHidBackend::AddMousePad() {
+  auto device = SimMousePad::Create(hub_, NextSerial());
+  std::lock_guard lock(hub_->mutex);
+  devices_.push_back(device);
+  return device;
+}
+
+std::shared_ptr<SimHeadset> SimulatedHidBackend::AddHeadset() {
+  auto device = SimHeadset::Create(hub_, NextSerial());
+  std::lock_guard lock(hub_->mutex);
+  devices_.push_back(device);
+  return device;
+}
+
+void SimulatedHidBackend::SetEnumerationFails(bool fails) {
+  std::lock_guard lock(hub_->mutex);
+  enumerationFails_ = fails;
+}
+
+bool SimulatedHidBackend::Enumerate(std::vector<std::string>* paths) {
+  if (paths == nullptr) return false;
+  paths->clear();
+  std::lock_guard lock(hub_->mutex);
+  if (enumerationFails_) return false;
+  for (const auto& product : hub_->products) {
+    if (!product->PluggedLocked()) continue;
+    for (size_t i = 0; i < product->CollectionCount(); ++i) {
+      paths->push_back(product->PathLocked(int(i)));
+    }
+  }
+  return true;
+}
+
+bool SimulatedHidBackend::IsPresent(const std::string& path) {
+  std::lock_guard lock(hub_->mutex);
+  for (const auto& product : hub_->products) {
+    if (product->PluggedLocked() && product->FindCollectionLocked(path) >= 0) return true;
+  }
+  return false;
+}
+
+std::shared_ptr<IHidConnection> SimulatedHidBackend::Open(const std::string& path, bool read,
+                                                          bool write, bool exclusive) {
+  std::lock_guard lock(hub_->mutex);
+  for (const auto& product : hub_->products) {
+    if (!product->PluggedLocked()) continue;
+    const int collection = product->FindCollectionLocked(path);
+    if (collection < 0) continue;
+    auto state = product->OpenLocked(collection, read, write, exclusive);
+    if (!state) return nullptr;
+    return std::make_shared<SimConnection>(hub_, product, std::move(state));
+  }
+  return nullptr;
+}
+
+}  // namespace korvalen::sim

@@ -1,0 +1,56 @@
+#pragma once
+// The HID backend of tests and --simulate: lists, opens and talks to simulated products instead
+// of the system's devices. Products are added once and then plugged and unplugged at any moment,
+// from any thread, also while the program is in the middle of a transfer.
+//
+//   auto backend =
+//   std::make_shared<sim::SimulatedHidBackend>(std::make_shared<sim::VirtualClock>()); auto
+//   keyboard = backend->AddKeyboard(); keyboard->PlugReceiver();                          //
+//   320F:505E appears keyboard->SetSwitchedOn(false);                    // the receiver answers
+//   with code AA keyboard->Receiver().InjectFault(sim::SimFault::Status(0xFE).ForCommand(0x06));
+//   keyboard->SendEvent(sim::kEventSyncRequest);       // on the event interface
+//   keyboard->Receiver().Received();                   // the command frames the program sent
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hid/HidBackend.h"
+#include "sim/SimClock.h"
+#include "sim/SimHeadset.h"
+#include "sim/SimHub.h"
+#include "sim/SimMousePad.h"
+#include "sim/SimWirelessPeripheral.h"
+
+namespace korvalen::sim {
+
+class SimulatedHidBackend : public IHidBackend {
+ public:
+  // Without a clock the devices live in real time.
+  explicit SimulatedHidBackend(std::shared_ptr<SimClock> clock = nullptr);
+
+  // New devices, not plugged in yet.
+  std::shared_ptr<SimKeyboard> AddKeyboard();
+  std::shared_ptr<SimMouse> AddMouse();
+  std::shared_ptr<SimMousePad> AddMousePad();
+  std::shared_ptr<SimHeadset> AddHeadset();
+
+  // Makes the next listings fail (Enumerate returns false with no paths).
+  void SetEnumerationFails(bool fails);
+  SimClock& Clock() const { return *hub_->clock; }
+
+  bool Enumerate(std::vector<std::string>* paths) override;
+  bool IsPresent(const std::string& path) override;
+  std::shared_ptr<IHidConnection> Open(const std::string& path, bool read, bool write,
+                                       bool exclusive) override;
+
+ private:
+  int NextSerial();
+
+  std::shared_ptr<SimHub> hub_;
+  bool enumerationFails_ = false;  // guarded by the hub's lock
+  // The devices stay alive with the backend even when the caller drops them.
+  std::vector<std::shared_ptr<void>> devices_;
+};
+
+}  // namespace korvalen::sim
