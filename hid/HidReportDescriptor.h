@@ -35,12 +35,12 @@ constexpr uint32_t HIDP_STATUS_INCOMPATIBLE_REPORT_ID = 0xC0110010;
 // Limits that keep a hostile descriptor harmless.
 constexpr size_t kHidMaxDescriptorBytes = 65536;
 constexpr uint32_t kHidMaxReportBits = 16384 * 8;  // largest report a HID transport carries
-constexpr size_t kHidMaxFieldsPerKind = 4096;      // button plus value capabilities
+constexpr size_t kHidMaxFieldsPerKind = 1024;      // button plus value capabilities
 constexpr size_t kHidMaxUsagesPerItem = 1024;      // local usages before one main item
 constexpr size_t kHidMaxCollections = 1024;        // link collections of one top-level one
 constexpr size_t kHidMaxCollectionDepth = 32;
 constexpr size_t kHidMaxPushDepth = 16;
-constexpr size_t kHidMaxUsageList = 65536;
+constexpr size_t kHidMaxUsageList = 4096;  // usages one usage page can report at once
 
 // Top-level capabilities of one collection.
 struct HidCaps {
@@ -99,9 +99,7 @@ struct HidValueCaps {
   uint16_t usageMin = 0;  // the single usage when not a range
   uint16_t usageMax = 0;
   bool hasNull = false;
-  // Element of the field that carries usageMin (several usages may share one main item).
-  uint16_t firstElement = 0;
-  HidFieldLayout field;
+  HidFieldLayout field;  // starts at the element that carries usageMin
 };
 
 // One parsed top-level collection: what a HID class driver calls its preparsed data.

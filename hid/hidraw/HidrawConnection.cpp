@@ -133,6 +133,17 @@ HidIoResult HidrawConnection::Write(const uint8_t* buffer, size_t length, int ti
   const bool infinite = timeoutMs < 0;
   const int64_t deadline = infinite ? 0 : NowMs() + timeoutMs;
   for (;;) {
+    // hidraw takes the report number as the first byte, 0 for collections without IDs. A write
+    // normally completes at once; only a full queue makes us wait.
+    const ssize_t put = ::write(fd_, buffer, length);
+    if (put >= 0) {
+      if (static_cast<size_t>(put) != length) {
+        return {HidIoStatus::Failed, static_cast<size_t>(put)};
+      }
+      return {HidIoStatus::Ok, length};
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return {HidIoStatus::Failed, 0};
     switch (WaitFor(POLLOUT, writeAbortFd_, abortsSeen, deadline, infinite)) {
       case Wait::Ready:
         break;
@@ -143,14 +154,6 @@ HidIoResult HidrawConnection::Write(const uint8_t* buffer, size_t length, int ti
       case Wait::Failed:
         return {HidIoStatus::Failed, 0};
     }
-    // hidraw takes the report number as the first byte, 0 for collections without IDs.
-    const ssize_t put = ::write(fd_, buffer, length);
-    if (put < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
-      return {HidIoStatus::Failed, 0};
-    }
-    if (static_cast<size_t>(put) != length) return {HidIoStatus::Failed, static_cast<size_t>(put)};
-    return {HidIoStatus::Ok, length};
   }
 }
 
