@@ -21,7 +21,8 @@ struct SimHub {
   std::condition_variable changed;  // a report was queued, a device left, a read was aborted
   std::shared_ptr<SimClock> clock;
   // Guarded by mutex: every product in the order it was made; each lists its paths while plugged.
-  std::vector<std::shared_ptr<SimProduct>> products;
+  // Products belong to their devices (which hold the hub), so the hub only refers to them.
+  std::vector<std::weak_ptr<SimProduct>> products;
   int nextSerial = 1;
 };
 

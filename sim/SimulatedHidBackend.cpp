@@ -50,8 +50,9 @@ bool SimulatedHidBackend::Enumerate(std::vector<std::string>* paths) {
   paths->clear();
   std::lock_guard lock(hub_->mutex);
   if (enumerationFails_) return false;
-  for (const auto& product : hub_->products) {
-    if (!product->PluggedLocked()) continue;
+  for (const auto& weak : hub_->products) {
+    auto product = weak.lock();
+    if (!product || !product->PluggedLocked()) continue;
     for (size_t i = 0; i < product->CollectionCount(); ++i) {
       paths->push_back(product->PathLocked(int(i)));
     }
@@ -61,8 +62,11 @@ bool SimulatedHidBackend::Enumerate(std::vector<std::string>* paths) {
 
 bool SimulatedHidBackend::IsPresent(const std::string& path) {
   std::lock_guard lock(hub_->mutex);
-  for (const auto& product : hub_->products) {
-    if (product->PluggedLocked() && product->FindCollectionLocked(path) >= 0) return true;
+  for (const auto& weak : hub_->products) {
+    auto product = weak.lock();
+    if (product && product->PluggedLocked() && product->FindCollectionLocked(path) >= 0) {
+      return true;
+    }
   }
   return false;
 }
@@ -70,8 +74,9 @@ bool SimulatedHidBackend::IsPresent(const std::string& path) {
 std::shared_ptr<IHidConnection> SimulatedHidBackend::Open(const std::string& path, bool read,
                                                           bool write, bool exclusive) {
   std::lock_guard lock(hub_->mutex);
-  for (const auto& product : hub_->products) {
-    if (!product->PluggedLocked()) continue;
+  for (const auto& weak : hub_->products) {
+    auto product = weak.lock();
+    if (!product || !product->PluggedLocked()) continue;
     const int collection = product->FindCollectionLocked(path);
     if (collection < 0) continue;
     auto state = product->OpenLocked(collection, read, write, exclusive);

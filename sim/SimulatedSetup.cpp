@@ -1,0 +1,64 @@
+#include "sim/SimulatedSetup.h"
+
+#include "sim/SimEventCodes.h"
+
+namespace korvalen::sim {
+
+SimulatedSetup::SimulatedSetup(std::shared_ptr<SimulatedHidBackend> backend)
+    : m_backend(std::move(backend)),
+      m_keyboard(m_backend->AddKeyboard()),
+      m_mouse(m_backend->AddMouse()),
+      m_pad(m_backend->AddMousePad()),
+      m_headset(m_backend->AddHeadset()) {}
+
+void SimulatedSetup::PlugAll() {
+  m_keyboard->PlugCable();
+  m_mouse->PlugCable();
+  m_pad->Plug();
+  m_headset->Plug();
+}
+
+std::vector<std::string> SimulatedSetup::Products() {
+  return {"keyboard-cable", "keyboard-receiver", "mouse-cable",
+          "mouse-receiver", "mousepad",          "headset"};
+}
+
+bool SimulatedSetup::Apply(const std::string& action, const std::string& product,
+                           std::string* error) {
+  auto fail = [error](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  SimWirelessPeripheral* family = nullptr;
+  if (product.rfind("keyboard", 0) == 0) family = m_keyboard.get();
+  if (product.rfind("mouse-", 0) == 0 || product == "mouse") family = m_mouse.get();
+
+  if (action == "switch-on" || action == "switch-off") {
+    if (!family) return fail("only the keyboard and the mouse can be switched: " + product);
+    family->SetSwitchedOn(action == "switch-on");
+    return true;
+  }
+  if (action == "sync-request") {
+    SimCommandPeripheral* device = family;
+    if (product == "mousepad") device = m_pad.get();
+    if (!device) return fail("no event interface on " + product);
+    device->SendEvent(kEventSyncRequest);
+    return true;
+  }
+  if (action != "plug" && action != "unplug") return fail("unknown action: " + action);
+  bool plug = action == "plug";
+  if (product == "keyboard-cable" || product == "mouse-cable") {
+    plug ? family->PlugCable() : family->UnplugCable();
+  } else if (product == "keyboard-receiver" || product == "mouse-receiver") {
+    plug ? family->PlugReceiver() : family->UnplugReceiver();
+  } else if (product == "mousepad") {
+    plug ? m_pad->Plug() : m_pad->Unplug();
+  } else if (product == "headset") {
+    plug ? m_headset->Plug() : m_headset->Unplug();
+  } else {
+    return fail("unknown product: " + product);
+  }
+  return true;
+}
+
+}  // namespace korvalen::sim

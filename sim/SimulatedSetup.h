@@ -1,0 +1,39 @@
+#pragma once
+// The simulated products of --simulate: one of each family, and the plain-text commands with
+// which a user or a test plugs, unplugs and switches them while the program runs.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/SimulatedHidBackend.h"
+
+namespace korvalen::sim {
+
+class SimulatedSetup {
+ public:
+  explicit SimulatedSetup(std::shared_ptr<SimulatedHidBackend> backend);
+
+  // Keyboard and mouse on their cables, mouse pad and headset plugged.
+  void PlugAll();
+  // action: "plug", "unplug", "switch-on", "switch-off", "sync-request";
+  // product: "keyboard-cable", "keyboard-receiver", "mouse-cable", "mouse-receiver", "mousepad",
+  // "headset" ("switch-*" take "keyboard" or "mouse"). False with a reason for anything else.
+  bool Apply(const std::string& action, const std::string& product, std::string* error);
+  static std::vector<std::string> Products();
+
+  const std::shared_ptr<SimulatedHidBackend>& Backend() const { return m_backend; }
+  SimKeyboard& Keyboard() { return *m_keyboard; }
+  SimMouse& Mouse() { return *m_mouse; }
+  SimMousePad& MousePad() { return *m_pad; }
+  SimHeadset& Headset() { return *m_headset; }
+
+ private:
+  std::shared_ptr<SimulatedHidBackend> m_backend;
+  std::shared_ptr<SimKeyboard> m_keyboard;
+  std::shared_ptr<SimMouse> m_mouse;
+  std::shared_ptr<SimMousePad> m_pad;
+  std::shared_ptr<SimHeadset> m_headset;
+};
+
+}  // namespace korvalen::sim
