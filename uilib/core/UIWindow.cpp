@@ -1,6 +1,8 @@
 #include "uilib/core/UIWindow.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -15,6 +17,8 @@ struct PendingSend {
   std::mutex mutex;
   std::condition_variable cv;
   bool done = false;
+  bool started = false;    // the UI thread is handling it
+  bool cancelled = false;  // the sender gave up first
   LRESULT result = 0;
   void Finish(LRESULT r) {
     std::lock_guard lock(mutex);
@@ -83,16 +87,26 @@ bool IsWindow(HWND hwnd) {
   return Registry().windows.count(hwnd) > 0;
 }
 
-LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+// Sends from any thread. With `keepWaiting`, the sender gives up once it returns false (checked
+// every 10 ms); a message given up before the UI thread reached it is then never handled.
+bool SendFromAnyThread(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                       const std::function<bool()>& keepWaiting, LRESULT* out) {
   IUiHost* host = GetUiHost();
-  if (!host || !IsWindow(hwnd)) return 0;
-  if (host->IsUiThread()) return hwnd->Dispatch(msg, wParam, lParam);
+  if (out) *out = 0;
+  if (!host || !IsWindow(hwnd)) return false;
+  if (host->IsUiThread()) {
+    LRESULT r = hwnd->Dispatch(msg, wParam, lParam);
+    if (out) *out = r;
+    return true;
+  }
   auto pending = std::make_shared<PendingSend>();
   uint64_t serial = 0;
   {
     std::lock_guard lock(Registry().mutex);
     auto it = Registry().windows.find(hwnd);
-    if (it == Registry().windows.end()) return 0;
+    if (it == Registry().windows.end()) return false;
     serial = it->second;
     Registry().pending.emplace(hwnd, pending);
   }
@@ -100,12 +114,42 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     // Once handling starts the sender waits for its result, even when the handler destroys the
     // window: only senders whose message was never handled are released with 0.
     ForgetPending(hwnd, pending);
+    {
+      std::lock_guard lock(pending->mutex);
+      if (pending->cancelled) return;
+      pending->started = true;
+    }
     LRESULT r = SerialOf(hwnd) == serial ? hwnd->Dispatch(msg, wParam, lParam) : 0;
     pending->Finish(r);
   });
   std::unique_lock lock(pending->mutex);
-  pending->cv.wait(lock, [&] { return pending->done; });
-  return pending->result;
+  if (!keepWaiting) {
+    pending->cv.wait(lock, [&] { return pending->done; });
+  } else {
+    while (!pending->done) {
+      if (pending->cv.wait_for(lock, std::chrono::milliseconds(10), [&] { return pending->done; }))
+        break;
+      if (!pending->started && !keepWaiting()) {
+        pending->cancelled = true;
+        return false;
+      }
+    }
+  }
+  if (out) *out = pending->result;
+  return true;
+}
+
+}  // namespace
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  SendFromAnyThread(hwnd, msg, wParam, lParam, nullptr, &result);
+  return result;
+}
+
+bool SendMessageWhile(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                      const std::function<bool()>& keepWaiting, LRESULT* result) {
+  return SendFromAnyThread(hwnd, msg, wParam, lParam, keepWaiting, result);
 }
 
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -235,9 +279,13 @@ void CWindowWnd::MoveWindow(const RECT& rc) {
   if (m_bCreated) m_host->SetBounds(rc);
 }
 
-RECT CWindowWnd::GetWindowRect() const { return m_bCreated ? m_host->GetBounds() : RECT{}; }
+RECT CWindowWnd::GetWindowRect() const {
+  return m_bCreated ? m_host->GetBounds() : RECT{};
+}
 
-bool CWindowWnd::IsWindowVisible() const { return m_bCreated && m_host->IsVisible(); }
+bool CWindowWnd::IsWindowVisible() const {
+  return m_bCreated && m_host->IsVisible();
+}
 
 void CWindowWnd::SetTitle(const std::string& title) {
   m_sTitle = title;
@@ -400,8 +448,12 @@ void WindowImplBase::OnClick(TNotifyUI& msg) {
   }
 }
 
-void WindowImplBase::DoPaint(IRenderContext& ctx, const RECT& rcPaint) { m_pm.Paint(ctx, rcPaint); }
+void WindowImplBase::DoPaint(IRenderContext& ctx, const RECT& rcPaint) {
+  m_pm.Paint(ctx, rcPaint);
+}
 
-void WindowImplBase::OnShowing() { m_pm.UpdateLayout(); }
+void WindowImplBase::OnShowing() {
+  m_pm.UpdateLayout();
+}
 
 }  // namespace DuiLib

@@ -3,6 +3,7 @@
 // WindowImplBase adds the paint manager, the layout file and notification handling. Window
 // messages go to the program's HandleCustomMessage before the library handles them.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -79,6 +80,10 @@ class CWindowWnd {
 // Messages between windows, from any thread. SendMessage from another thread waits until the
 // UI thread has handled the message (or the window is gone, which gives 0).
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+// SendMessage for worker threads that must not wait forever: gives up (false, message never
+// handled) once keepWaiting returns false before the UI thread took the message.
+bool SendMessageWhile(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                      const std::function<bool()>& keepWaiting, LRESULT* result = nullptr);
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 bool IsWindow(HWND hwnd);
 
