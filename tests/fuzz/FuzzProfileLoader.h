@@ -8,9 +8,11 @@
 // unchanged from a fresh object. An unusable profile file must survive as "<name>.corrupt".
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,12 +52,30 @@ inline const char* const kFuzzDefaultProfile = R"({
   }]
 })";
 
+// Each round writes many small files; in memory (where the system offers a shared-memory
+// folder) their flushes to disk cost nothing. The folder is removed when the process ends; its
+// name outlives every static destructor.
+inline std::string& FuzzWorkFolderName() {
+  static std::string* name = new std::string();
+  return *name;
+}
+
 inline std::string FuzzWorkFolder() {
-  static const std::string folder = [] {
-    std::string pattern = TempFolder() + "korvalen-fuzz-profile-XXXXXX";
+  std::string& folder = FuzzWorkFolderName();
+  if (folder.empty()) {
+    std::error_code ec;
+    const std::string base =
+        ::access("/dev/shm", W_OK) == 0 && std::filesystem::is_directory("/dev/shm", ec)
+            ? std::string("/dev/shm/")
+            : TempFolder();
+    std::string pattern = base + "korvalen-fuzz-profile-XXXXXX";
     if (!::mkdtemp(pattern.data())) __builtin_trap();
-    return pattern + "/";
-  }();
+    folder = pattern + "/";
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(FuzzWorkFolderName(), ignored);
+    });
+  }
   return folder;
 }
 
