@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <stdexcept>
 
 #include "common/DebugLog.h"
 
@@ -86,8 +87,14 @@ Json::Value LoadJsonFile(const std::string& path) {
   const std::string text = ReadJsonText(path);
   Json::Value root;
   Json::Reader reader;
-  if (!reader.parse(text, root)) {
-    DebugLog("LoadJsonFile %s: %s\n", path.c_str(), reader.getFormattedErrorMessages().c_str());
+  try {
+    if (!reader.parse(text, root)) {
+      DebugLog("LoadJsonFile %s: %s\n", path.c_str(), reader.getFormattedErrorMessages().c_str());
+      return Json::Value();
+    }
+  } catch (const std::exception& error) {
+    // jsoncpp throws on documents nested too deeply; such a file is as unusable as a broken one.
+    DebugLog("LoadJsonFile %s: %s\n", path.c_str(), error.what());
     return Json::Value();
   }
   return root;

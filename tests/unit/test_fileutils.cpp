@@ -115,7 +115,9 @@ TEST_F(FileUtilsTest, BinaryContentIsReadUnchanged) {
 TEST_F(FileUtilsTest, UnreadableOrInvalidFilesGiveNull) {
   WriteRaw(Path("broken.json"), "{\"a\": [1, 2,");
   WriteRaw(Path("empty.json"), "");
-  for (const char* name : {"broken.json", "empty.json", "missing.json"}) {
+  // Nesting deep enough to make the parser throw rather than fail.
+  WriteRaw(Path("deep.json"), std::string(5000, '[') + std::string(5000, ']'));
+  for (const char* name : {"broken.json", "empty.json", "missing.json", "deep.json"}) {
     SCOPED_TRACE(name);
     DebugLogCapture log;
     Json::Value v = LoadJsonFile(Path(name));
