@@ -2,6 +2,7 @@
 
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "common/DebugLog.h"
 
@@ -53,7 +54,24 @@ struct WorkerThread::State {
   bool threw = false;
 };
 
-WorkerThread::WorkerThread(int number) : number_(number) {}
+const WorkerLogTexts& WorkerLogTexts::MainWindow() {
+  static const WorkerLogTexts texts{"所有对象处于激发状态\n", "所有对象处于非激发状态，超时\n",
+                                    "所有对象处于激发状态，但其中有未释放的Mutex 对象\n", "错误\n",
+                                    true};
+  return texts;
+}
+
+const WorkerLogTexts& WorkerLogTexts::Device() {
+  static const WorkerLogTexts texts{
+      "线程退出：：对象处于激发状态\n", "线程退出：：对象处于非激发状态，超时\n",
+      "线程退出：：对象处于激发状态，但其中有未释放的Mutex 对象\n", "线程退出：：错误\n", false};
+  return texts;
+}
+
+WorkerThread::WorkerThread(int number) : WorkerThread(number, WorkerLogTexts::MainWindow()) {}
+
+WorkerThread::WorkerThread(int number, WorkerLogTexts texts)
+    : number_(number), texts_(std::move(texts)) {}
 
 WorkerThread::~WorkerThread() {
   if (!thread_.joinable()) return;
@@ -104,7 +122,7 @@ bool WorkerThread::Running() const {
 
 WaitResult WorkerThread::Wait(std::chrono::milliseconds timeout) {
   if (!state_ || !thread_.joinable()) {
-    DebugLogText("错误\n" + std::to_string(number_));
+    DebugLogText(texts_.numberAfterError ? texts_.error + std::to_string(number_) : texts_.error);
     return WaitResult::Error;
   }
   std::unique_lock lock(state_->mutex);
@@ -114,16 +132,28 @@ WaitResult WorkerThread::Wait(std::chrono::milliseconds timeout) {
 
   if (!ended) {
     thread_.detach();
-    DebugLog("所有对象处于非激发状态，超时\n");
+    DebugLogText(texts_.timedOut);
     return WaitResult::TimedOut;
   }
   thread_.join();
   if (threw) {
-    DebugLog("所有对象处于激发状态，但其中有未释放的Mutex 对象\n");
+    DebugLogText(texts_.abandoned);
     return WaitResult::Abandoned;
   }
-  DebugLog("所有对象处于激发状态\n");
+  DebugLogText(texts_.signalled);
   return WaitResult::Signalled;
+}
+
+bool WorkerThread::WaitForEnd(std::chrono::milliseconds timeout) const {
+  if (!state_) return true;
+  std::unique_lock lock(state_->mutex);
+  return state_->ended.wait_for(lock, timeout, [&] { return state_->finished; });
+}
+
+void WorkerThread::WaitForEnd() const {
+  if (!state_) return;
+  std::unique_lock lock(state_->mutex);
+  state_->ended.wait(lock, [&] { return state_->finished; });
 }
 
 WaitResult WorkerThread::StopAndWait(std::chrono::milliseconds timeout) {

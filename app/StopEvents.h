@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,6 +49,19 @@ class StopEvents {
 
 enum class WaitResult { Signalled, TimedOut, Abandoned, Error };
 
+// What Wait logs for each outcome. The main window's workers and the device workers word their
+// shutdown lines differently.
+struct WorkerLogTexts {
+  std::string signalled;
+  std::string timedOut;
+  std::string abandoned;
+  std::string error;
+  bool numberAfterError = false;  // the worker's number follows the error text
+
+  static const WorkerLogTexts& MainWindow();
+  static const WorkerLogTexts& Device();
+};
+
 class WorkerThread {
  public:
   // One pass of the worker's loop. The thread calls it again as long as it returns true, so the
@@ -59,6 +73,7 @@ class WorkerThread {
 
   // `number` names the thread in the shutdown log.
   explicit WorkerThread(int number = 0);
+  WorkerThread(int number, WorkerLogTexts texts);
   // Stops the thread if still running; waits up to a second, then lets it go (see Wait).
   ~WorkerThread();
   WorkerThread(const WorkerThread&) = delete;
@@ -70,7 +85,8 @@ class WorkerThread {
   bool Running() const;
   int Number() const { return number_; }
 
-  // Waits for the thread's end and logs the outcome:
+  // Waits for the thread's end and logs the outcome (main window texts shown; the log texts
+  // given at construction replace them):
   //  Signalled "所有对象处于激发状态\n"                       the thread ended;
   //  TimedOut  "所有对象处于非激发状态，超时\n"               still running after `timeout`;
   //  Abandoned "所有对象处于激发状态，但其中有未释放的Mutex 对象\n"  the step threw;
@@ -84,9 +100,16 @@ class WorkerThread {
   // Sets the stop event, then Wait(timeout).
   WaitResult StopAndWait(std::chrono::milliseconds timeout = std::chrono::milliseconds(1000));
 
+  // Whether the step loop has returned within `timeout`; logs nothing and joins nothing, so Wait
+  // still follows. Also works after a timed-out Wait detached the thread, which lets an owner
+  // that is about to free what the step uses wait for the very end.
+  bool WaitForEnd(std::chrono::milliseconds timeout) const;
+  void WaitForEnd() const;
+
  private:
   struct State;
   int number_;
+  WorkerLogTexts texts_;
   std::shared_ptr<State> state_;
   std::thread thread_;
 };

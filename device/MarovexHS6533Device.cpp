@@ -1,0 +1,47 @@
+#include "device/MarovexHS6533Device.h"
+
+#include "uilib/core/UIString.h"
+
+namespace korvalen {
+
+CMarovexHS6533Device::CMarovexHS6533Device() {
+  m_lightingExitLog = "MS灯光线程设定退出";
+  m_syncExitLog = "MS设备同步线程设定退出";
+  m_tickPerPass = true;
+  m_syncTimerDelayMs = 500;
+  // Colour cycle, breathing, static, blink and off; every mode steps at the flash period
+  // table's count.
+  constexpr auto ticks = LightTables::kFlashPeriods;
+  m_lightingModes = {
+      {1, &CMarovexUSBDevice::LightStepSpectrum, ticks},
+      {2, &CMarovexUSBDevice::LightStepBreathing, ticks},
+      {3, &CMarovexUSBDevice::LightStepStatic, ticks},
+      {4, &CMarovexUSBDevice::LightStepFlash, ticks},
+      {8, &CMarovexUSBDevice::LightStepOff, ticks},
+  };
+}
+
+CMarovexHS6533Device::~CMarovexHS6533Device() {
+  StopWorkerThreads();
+}
+
+std::string CMarovexHS6533Device::GetClass() const {
+  return "MarovexHS6533Device";
+}
+
+void* CMarovexHS6533Device::GetInterface(std::string_view name) {
+  if (DuiLib::EqualsNoCase(name, "MarovexHS6533Device"))
+    return static_cast<CMarovexHS6533Device*>(this);
+  return CMarovexUSBDevice::GetInterface(name);
+}
+
+void CMarovexHS6533Device::BindKeyButtons() {
+  BindDeviceControls();
+}
+
+// The key and LED buttons of the device's own select panel, by the base rules.
+void CMarovexHS6533Device::BindDeviceControls() {
+  CMarovexUSBDevice::BindKeyButtons();
+}
+
+}  // namespace korvalen

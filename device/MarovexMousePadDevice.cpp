@@ -1,0 +1,52 @@
+#include "device/MarovexMousePadDevice.h"
+
+#include "uilib/core/UIString.h"
+
+namespace korvalen {
+
+CMarovexMousePadDevice::CMarovexMousePadDevice() {
+  m_lightingExitLog = "MS灯光线程设定退出";
+  m_syncExitLog = "MS设备同步线程设定退出";
+  m_tickPerPass = true;
+  m_syncTimerDelayMs = 500;
+  // Colour cycle, breathing, static, blink and off; every mode steps at the flash period
+  // table's count.
+  constexpr auto ticks = LightTables::kFlashPeriods;
+  m_lightingModes = {
+      {1, &CMarovexUSBDevice::LightStepSpectrum, ticks},
+      {2, &CMarovexUSBDevice::LightStepBreathing, ticks},
+      {3, &CMarovexUSBDevice::LightStepStatic, ticks},
+      {4, &CMarovexUSBDevice::LightStepFlash, ticks},
+      {8, &CMarovexUSBDevice::LightStepOff, ticks},
+  };
+}
+
+CMarovexMousePadDevice::~CMarovexMousePadDevice() {
+  StopWorkerThreads();
+}
+
+std::string CMarovexMousePadDevice::GetClass() const {
+  return "MarovexMousePadDevice";
+}
+
+void* CMarovexMousePadDevice::GetInterface(std::string_view name) {
+  if (DuiLib::EqualsNoCase(name, "MarovexMousePadDevice"))
+    return static_cast<CMarovexMousePadDevice*>(this);
+  return CMarovexUSBDevice::GetInterface(name);
+}
+
+void CMarovexMousePadDevice::BindKeyButtons() {
+  BindDeviceControls();
+}
+
+// The key and LED buttons of the select panel "mousepad_device_key_light".
+void CMarovexMousePadDevice::BindDeviceControls() {
+  if (GetLayoutFile().empty()) {
+    CMarovexUSBDevice::BindKeyButtons();
+    return;
+  }
+  SetSelectPanel(FindSelectPanelBelow(FindSubControl("mousepad_device_key_light")));
+  BindButtonsIn(GetSelectPanel());
+}
+
+}  // namespace korvalen

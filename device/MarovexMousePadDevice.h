@@ -1,0 +1,24 @@
+#pragma once
+// The mouse pad's device object (type 3): 15 LEDs, no keys. This class holds what it shares with
+// every device; its own protocol and effects build on it.
+
+#include "device/MarovexUSBDevice.h"
+
+namespace korvalen {
+
+class CMarovexMousePadDevice : public CMarovexUSBDevice {
+ public:
+  CMarovexMousePadDevice();
+  ~CMarovexMousePadDevice() override;
+
+  // "MarovexMousePadDevice".
+  std::string GetClass() const override;
+  void* GetInterface(std::string_view name) override;
+
+  // Binds through BindDeviceControls.
+  void BindKeyButtons() override;
+
+  virtual void BindDeviceControls();
+};
+
+}  // namespace korvalen

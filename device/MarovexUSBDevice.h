@@ -1,0 +1,439 @@
+#pragma once
+// The common base of the four device objects. A device object is also the UI panel of its
+// product family: it is built from the kind's device layout, its children are the panel's
+// controls, and one object serves both variants (cable, receiver) of a family for the life of the
+// main window. The base holds the two command channels and the family identity, ties the panel's
+// key and LED buttons to key and LED indexes, runs the host-side lighting engine (LED colour list,
+// lighting record, effect steps, frame output), and runs the two worker threads every subclass
+// uses: the lighting thread and the device synchronisation thread.
+//
+// Threads: the UI thread (notifications, the list entry's timers, SendLightFrame), the lighting
+// thread (effect steps write the LED colour list) and one synchronisation thread per attached
+// event interface (arms a list-entry timer, nothing else). The LED colour list, the effect state,
+// the lighting record and the key states are shared without a lock: every entry is an atomic
+// 4-byte (or 1-byte) value, so a frame may mix two consecutive steps but never reads a
+// half-written entry.
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/StopEvents.h"
+#include "device/DeviceLightingPanel.h"
+#include "device/DeviceTable.h"
+#include "hid/HidCommandChannel.h"
+#include "uilib/controls/UIHorizontalLayout.h"
+#include "uilib/core/UIManager.h"
+
+namespace DuiLib {
+class CContainerUI;
+class CTabLayoutUI;
+}  // namespace DuiLib
+
+namespace korvalen {
+
+class CDeviceKeyButtonUI;
+class IDeviceListEntry;
+class IDevicePowerPanel;
+struct KeyAssignmentRecord;
+
+// One LED colour entry: colour bytes c0, c1, c2 and alpha, packed low byte first.
+constexpr uint32_t PackLedColour(uint8_t c0, uint8_t c1, uint8_t c2, uint8_t alpha) {
+  return uint32_t(c0) | uint32_t(c1) << 8 | uint32_t(c2) << 16 | uint32_t(alpha) << 24;
+}
+constexpr uint8_t LedC0(uint32_t entry) {
+  return uint8_t(entry);
+}
+constexpr uint8_t LedC1(uint32_t entry) {
+  return uint8_t(entry >> 8);
+}
+constexpr uint8_t LedC2(uint32_t entry) {
+  return uint8_t(entry >> 16);
+}
+constexpr uint8_t LedAlpha(uint32_t entry) {
+  return uint8_t(entry >> 24);
+}
+
+// The colour an LED button shows for an entry, as 0x00BBGGRR. The colour bytes are red, green and
+// blue, so the button gets them in that order and the preview matches the device.
+constexpr uint32_t LedButtonColour(uint32_t entry) {
+  return entry & 0x00FFFFFF;
+}
+
+// Constant tables of the base effects.
+struct LightTables {
+  using Rgb = std::array<uint8_t, 3>;
+  static constexpr std::array<uint8_t, 5> kBrightness = {0, 63, 126, 190, 255};
+  static const std::array<uint8_t, 128> kBreathingCurve;
+  // 256 entries; 192..255 repeat 0..63, so any byte addresses a colour.
+  static const std::array<Rgb, 256> kColourWheel;
+  static constexpr std::array<Rgb, 4> kFourColours = {Rgb{0, 255, 180}, Rgb{0, 255, 0},
+                                                      Rgb{255, 255, 255}, Rgb{255, 0, 0}};
+  // Flash period by speed level, in units of 200 ms; also the step interval of the mouse, mouse
+  // pad and headset lighting threads.
+  static constexpr std::array<uint8_t, 5> kFlashPeriods = {28, 23, 18, 13, 7};
+  static constexpr int kFlashPeriodUnitMs = 200;
+};
+
+class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
+                          public DuiLib::CNotifyPump,
+                          public DuiLib::INotifyUI {
+ public:
+  static constexpr size_t kLightRecordLength = 16;
+  static constexpr size_t kLightFrameLength = 512;
+  static constexpr int kFrameLedLimit = 170;  // LEDs from here on have no place in a frame
+  static constexpr size_t kKeyStateCount = 170;
+  static constexpr size_t kKeyRingLength = 23;
+  static constexpr size_t kLedWorkRecordLength = 14;
+  static constexpr int kFailedFramePauseMs = 200;
+  static constexpr uint16_t kEventCodeSyncRequest = 0x0401;
+
+  // Event interfaces: the wired record (event channel's wired path) is used by every kind; the
+  // keyboard and the mouse add the wireless record (event channel's wireless path).
+  enum EventRecord { kEventWired = 0, kEventWireless = 1, kEventRecordCount = 2 };
+
+  // What one pass of the lighting thread did.
+  enum class LightingPass {
+    ChannelClosed,  // command channel not open: the thread pauses 100 ms
+    Suspended,      // lighting suspended on the channel: no step
+    Counted,        // ticks counted, threshold not reached
+    Stepped,        // the mode's effect step ran
+    Default,        // the mode has no entry: the subclass's default handling ran
+  };
+
+  // What one pass of a synchronisation thread did.
+  enum class SyncPass { NotOpen, ReadFailed, Handled };
+
+  using LightStep = void (CMarovexUSBDevice::*)();
+  // One row of a lighting thread's mode table: the mode byte, the effect step it runs, and the
+  // tick count by speed level that must be reached before each step.
+  struct LightingMode {
+    uint8_t mode;
+    LightStep step;
+    std::array<uint8_t, 5> ticksBySpeed;
+  };
+
+  CMarovexUSBDevice();
+  ~CMarovexUSBDevice() override;
+
+  // UI library identity: "MarovexUSBDevice".
+  std::string GetClass() const override;
+  void* GetInterface(std::string_view name) override;
+
+  // Only reached when a subclass registers the device with the paint manager: accepts
+  // notifications of its own sub-controls and hands them to the notification pump.
+  void Notify(DuiLib::TNotifyUI& msg) override;
+
+  // ---- Set-up, in the order the main window runs it while building the panel ----
+  void AttachPaintManager(DuiLib::CPaintManagerUI* manager);
+  DuiLib::CPaintManagerUI* GetAttachedPaintManager() const { return m_attachedManager; }
+  void SetLayoutFile(const std::string& file) { m_layoutFile = file; }
+  const std::string& GetLayoutFile() const { return m_layoutFile; }
+  void SetMainWindow(DuiLib::HWND window) { m_mainWindow = window; }
+  DuiLib::HWND GetMainWindow() const { return m_mainWindow; }
+  // Resizes the key button list when the count changes.
+  void SetKeyCount(int count);
+  int GetKeyCount() const { return m_keyCount; }
+  // Resizes the LED lists when the count changes; zeroes every colour entry and work record in
+  // every case. Not while the lighting thread runs (the list is reallocated).
+  void SetLedCount(int count);
+  int GetLedCount() const { return m_ledCount.load(std::memory_order_relaxed); }
+  void SetKindRow(int row) { m_kindRow = row; }
+  int GetKindRow() const { return m_kindRow; }
+  // Also shows or hides the power panel's battery area.
+  void SetPowerPolling(int polling);
+  int GetPowerPolling() const { return m_powerPolling; }
+  void SetKindName(const std::string& name) { m_kindName = name; }
+  const std::string& GetKindName() const { return m_kindName; }
+  void SetPowerPanel(IDevicePowerPanel* panel);
+  IDevicePowerPanel* GetPowerPanel() const { return m_powerPanel; }
+  // Family identity; the device type and role follow it.
+  void SetIdentity(const DeviceIdentity& identity);
+  const DeviceIdentity& GetIdentity() const { return m_identity; }
+  // (SetKindIndex is virtual, below.)
+  void SetLightingFileStem(const std::string& stem) { m_lightingFileStem = stem; }
+  const std::string& GetLightingFileStem() const { return m_lightingFileStem; }
+  // (BindKeyButtons is virtual, below.)
+
+  // ---- Further non-virtual operations ----
+  int GetDeviceType() const { return m_deviceType; }
+  int GetRole() const { return m_role; }
+  // The entry whose timers drive this device. An entry that goes away first sets nullptr, so a
+  // timer request still on its way from a worker thread finds no entry.
+  void SetListEntry(IDeviceListEntry* entry) { m_listEntry->store(entry); }
+  IDeviceListEntry* GetListEntry() const { return m_listEntry->load(); }
+  void SetPreviewEnabled(bool enabled) { m_previewEnabled.store(enabled ? 1 : 0); }
+  bool IsPreviewEnabled() const { return m_previewEnabled.load() != 0; }
+  // Stored only while power polling is 1.
+  void SetPollingPaused(int paused);
+  int IsPollingPaused() const { return m_pollingPaused; }
+  // Follows the main window's lighting control switch; switching it on claims the keyboard's
+  // lighting for the host.
+  void SetLightingOutputEnabled(bool enabled);
+  bool IsLightingOutputEnabled() const { return m_lightingOutputEnabled.load() != 0; }
+  void SetLightingPanel(IDeviceLightingPanel* panel) { m_lightingPanel = panel; }
+  IDeviceLightingPanel* GetLightingPanel() const { return m_lightingPanel; }
+  void SetProfilePanel(DuiLib::CControlUI* panel) { m_profilePanel = panel; }
+  DuiLib::CControlUI* GetProfilePanel() const { return m_profilePanel; }
+
+  // Data folders of the kind (each ends with "/"); the user folder is created when missing.
+  std::string DefaultDataFolder() const;
+  std::string DefaultProfilePath() const;
+  std::string UserDataFolder() const;
+
+  // Byte arithmetic of every phase: with a direction, phase + step, 0 once that reaches limit;
+  // without, phase - step (wrapping to 255 below 0), limit - step once that is not below limit.
+  static uint8_t StepPhase(uint8_t direction, uint8_t limit, uint8_t phase, uint8_t step);
+
+  CHidCommandChannel& CommandChannel() { return m_commandChannel; }
+  CHidCommandChannel& EventChannel() { return m_eventChannel; }
+
+  DuiLib::CContainerUI* GetSelectPanel() const { return m_selectPanel; }
+  CDeviceKeyButtonUI* GetKeyButton(int key) const;
+  CDeviceKeyButtonUI* GetLedButton(int led) const;
+  int GetSelectedKey() const { return m_selectedKey; }
+  const std::map<int, std::string>& GetKeyNameMap() const { return m_keyNameMap; }
+
+  // The lighting record: four words, or one byte of them (0 mode, 1 brightness level, 2 speed
+  // level, 3 direction, 4 multicolour, 5..7 fixed colour, 8..15 owned by the lighting parts).
+  // Same words as SetLightParams stored; every subclass uses this one implementation.
+  std::array<uint32_t, 4> GetLightParams() const;
+  uint8_t LightRecordByte(size_t index) const;
+  const MusicColourWords& GetMusicColour() const { return m_musicColour; }
+
+  // Effect state of the base steps.
+  uint8_t GetPhase() const { return m_phase.load(std::memory_order_relaxed); }
+  uint8_t GetColourIndex() const { return m_colourIndex.load(std::memory_order_relaxed); }
+  uint8_t GetBlinkState() const { return m_blinkState.load(std::memory_order_relaxed); }
+  uint32_t GetLastToggleTime() const { return m_lastToggleTime.load(std::memory_order_relaxed); }
+  void SetPhase(uint8_t phase) { m_phase.store(phase, std::memory_order_relaxed); }
+  void SetColourIndex(uint8_t index) { m_colourIndex.store(index, std::memory_order_relaxed); }
+
+  // Per-key intensities (0..169) and the key ring (0..22); out-of-range reads give 0.
+  uint8_t GetKeyIntensity(int key) const;
+  void SetKeyIntensity(int key, uint8_t value);
+  uint8_t GetKeyRing(int position) const;
+  void SetKeyRing(int position, uint8_t value);
+
+  // Per-LED state of the subclasses' effects, one 14-byte record per LED. Owned by the lighting
+  // thread once it runs.
+  std::vector<std::array<uint8_t, kLedWorkRecordLength>>& LedWorkRecords() {
+    return m_ledWorkRecords;
+  }
+
+  // ---- The virtual interface, in its fixed order ----
+  virtual void BindKeyButtons();
+  // Base: nothing, 0. The subclasses reload their lighting and answer 1.
+  virtual int ShowKeyAssignments();
+  virtual void LightStepBreathing();
+  virtual void LightStepBreathingCycle();
+  virtual void LightStepStatic();
+  virtual void LightStepSpectrum();
+  virtual void LightStepFlash();
+  virtual void LightStepFlashCycle();
+  virtual void LightStepOff();
+  virtual void SendLightFrame();
+  virtual void SetLedColor(int index, uint32_t value);
+  virtual uint32_t GetLedColor(int index) const;
+  virtual void OnDeviceReady();
+  virtual void OnSyncRequest();
+  virtual void OnTimer1003();
+  virtual void OnTimer1004();
+  virtual void PollPowerState();
+  virtual bool IsWirelessLinkUp();
+  virtual bool LoadProfile();
+  virtual void ShowProfile();
+  virtual void DropMissingMacros();
+  virtual void ReloadProfile();
+  virtual std::vector<int> CollectUsedMacros();
+  virtual int WriteKeyMap(int page, const std::vector<KeyAssignmentRecord>& keyList);
+  virtual int WriteCurrentKeyMap(int page);
+  virtual int WriteMacroData(const std::vector<int>& macroList);
+  // The mouse uses all five arguments; the others use the first two or only the first.
+  virtual int WriteDeviceParams(int profile, int activeProfile, int flag, int width, int height);
+  virtual void LoadLightingLists();
+  virtual void SetKeyNameMap(const std::map<int, std::string>& names);
+  // Lowers one key's intensity by one step of a fade curve (0, 29, or any other value).
+  virtual void KeyFadeStep(int key, int curve);
+  // Keys 0..8 whose ring byte is set become fully lit.
+  virtual void MarkPressedKeys();
+  virtual void RotateKeyRing(bool right);
+  virtual void ClearKeyStates();
+  virtual void SetFunctionPage(int page);
+  virtual int GetFunctionPage() const;
+  virtual void PrepareProfileFiles();
+  virtual std::string GetProfileName();
+  virtual void SaveProfile();
+  virtual void SetKindIndex(int index);
+  virtual int GetKindIndex() const;
+  virtual void SetLightParams(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3);
+  virtual void SetLightColor(uint32_t a, uint32_t b, uint32_t c);
+  virtual MusicColourWords GetLightColor(bool takeSwatch);
+  virtual void SetSelectedKey(int index);
+  virtual void OnAudioBands(const int32_t* levels, int count);
+  virtual void OnAudioColour(const int32_t* values, int count);
+
+  // ---- Worker threads ----
+  // Start stops a previous instance first. Stop sets the exit event, waits (1000 ms; the
+  // keyboard's event threads 500 ms) and logs the outcome.
+  void StartLightingThread();
+  void StopLightingThread();
+  bool IsLightingThreadRunning() const;
+  void StartSyncThread(EventRecord record = kEventWired);
+  // Also wakes a read the thread is blocked in; the event interface stays open.
+  void StopSyncThread(EventRecord record = kEventWired);
+  bool IsSyncThreadRunning(EventRecord record = kEventWired) const;
+
+  // The main window hands over a role-255 slot's path and device type (the wireless types 6 and
+  // 9 select the wireless record on the keyboard and the mouse). Attaching opens the record's
+  // path and starts its synchronisation thread; detaching stops the thread, waking its read at
+  // once, and closes the path.
+  void AttachEventInterface(const std::string& path, uint16_t deviceType);
+  void DetachEventInterface(uint16_t deviceType);
+  bool IsEventInterfaceOpen(EventRecord record) const;
+  EventRecord EventRecordFor(uint16_t deviceType) const;
+
+  // One pass of the lighting thread at tick count nowMs; the thread runs this after each 1 ms
+  // wait on its exit event.
+  LightingPass LightingThreadStep(uint32_t nowMs);
+  // One pass of a synchronisation thread: one blocking read of the record's path, decoded and
+  // handled.
+  SyncPass SyncThreadStep(EventRecord record = kEventWired);
+
+  // Injection points: the millisecond tick count the lighting runs on, and the pause after a
+  // failed lighting frame.
+  void SetTickSource(std::function<uint32_t()> source);
+  uint32_t NowTicks() const { return m_tickSource(); }
+  void SetSleepFunction(std::function<void(int ms)> sleep);
+
+  // The mode table of this device's lighting thread.
+  const std::vector<LightingMode>& LightingModes() const { return m_lightingModes; }
+
+ protected:
+  // Base binding rules applied to one select panel's DeviceKeyButton children.
+  void BindButtonsIn(DuiLib::CContainerUI* selectPanel);
+  // The first control of class "SelectPanel" below `root` (root included).
+  static DuiLib::CContainerUI* FindSelectPanelBelow(DuiLib::CControlUI* root);
+  void SetSelectPanel(DuiLib::CContainerUI* panel) { m_selectPanel = panel; }
+
+  // Stops every worker thread and closes the event paths; each subclass destructor calls it so
+  // no thread runs while the subclass part is going away.
+  void StopWorkerThreads();
+
+  // The mode and speed level the lighting thread dispatches on (base: record bytes 0 and 2).
+  virtual uint8_t LightingThreadMode() const;
+  virtual uint8_t LightingThreadSpeed() const;
+  // A mode without a table entry, on every pass. Base: nothing.
+  virtual void LightingDefaultStep();
+  // Every decoded event code, after the base handling of the sync request. Runs on the
+  // synchronisation thread. Base: nothing.
+  virtual void OnEventCode(uint16_t code);
+
+  // Arms a timer of the list entry from any thread.
+  void ArmListEntryTimer(uint32_t timerId, uint32_t elapseMs);
+
+  uint8_t Brightness() const;  // brightness table entry of the record's level
+  void FillAll(uint32_t entry);
+
+  // Configuration the subclasses set in their constructors.
+  std::vector<LightingMode> m_lightingModes;
+  std::string m_lightingExitLog = "MS灯光线程设定退出";
+  std::string m_syncExitLog = "MS设备同步线程设定退出";
+  bool m_tickPerPass = false;  // count one tick per pass (and pause 1 ms) instead of by clock
+  uint32_t m_syncTimerDelayMs = 500;  // delay of timer 1002 after a sync request
+  bool m_dualEventRecords = false;    // keyboard and mouse: wired and wireless event records
+  int m_lightingStopWaitMs = 1000;
+  int m_syncStopWaitMs = 1000;
+
+  CHidCommandChannel m_commandChannel;
+  CHidCommandChannel m_eventChannel;
+
+ private:
+  struct EventDecoder;
+  struct EventRecordState {
+    std::unique_ptr<WorkerThread> thread;
+    std::shared_ptr<ManualResetEvent> stop;
+    std::shared_ptr<EventDecoder> decoder;
+  };
+
+  CHidDevice& EventPath(EventRecord record);
+  std::recursive_mutex& EventLockOf(EventRecord record);
+  void SetEventOpen(EventRecord record, bool open);
+  void StopThread(std::unique_ptr<WorkerThread>& thread, std::shared_ptr<ManualResetEvent>& stop,
+                  int waitMs, const std::function<void()>& wake);
+  DuiLib::CTabLayoutUI* FindTab(std::string_view name);
+
+  // Links.
+  IDeviceLightingPanel* m_lightingPanel = nullptr;
+  DuiLib::CControlUI* m_profilePanel = nullptr;
+  DuiLib::CContainerUI* m_selectPanel = nullptr;
+  // Shared with timer requests posted to the UI thread, which look the entry up when they run.
+  std::shared_ptr<std::atomic<IDeviceListEntry*>> m_listEntry =
+      std::make_shared<std::atomic<IDeviceListEntry*>>(nullptr);
+  IDevicePowerPanel* m_powerPanel = nullptr;
+  DuiLib::CTabLayoutUI* m_functionSwitch = nullptr;
+  DuiLib::CTabLayoutUI* m_keyFunctionSwitch = nullptr;
+  DuiLib::HWND m_mainWindow = nullptr;
+  DuiLib::CPaintManagerUI* m_attachedManager = nullptr;
+
+  // Strings.
+  std::string m_layoutFile;
+  std::string m_lightingFileStem;
+  std::string m_kindName;
+
+  // Identity.
+  DeviceIdentity m_identity;
+  int m_deviceType = 0;
+  int m_role = 0;
+  int m_kindIndex = 0;
+  int m_powerPolling = 0;
+  int m_pollingPaused = 0;
+
+  // Keys and LEDs.
+  int m_keyCount = 0;
+  std::atomic<int> m_ledCount{0};
+  std::vector<CDeviceKeyButtonUI*> m_keyButtons;
+  std::vector<CDeviceKeyButtonUI*> m_ledButtons;
+  std::unique_ptr<std::atomic<uint32_t>[]> m_ledColours;
+  std::vector<std::array<uint8_t, kLedWorkRecordLength>> m_ledWorkRecords;
+  std::map<int, std::string> m_keyNameMap;
+  int m_selectedKey = -1;
+  int m_kindRow = -1;
+  int m_functionPage = 1;
+
+  // Lighting.
+  std::array<std::atomic<uint32_t>, 4> m_lightRecord{};
+  MusicColourWords m_musicColour{};
+  std::atomic<uint8_t> m_phase{0};
+  std::atomic<uint8_t> m_colourIndex{0};
+  std::atomic<uint8_t> m_blinkState{0};
+  std::atomic<uint32_t> m_lastToggleTime{0};
+  std::array<std::atomic<uint8_t>, kKeyStateCount> m_keyIntensity{};
+  std::array<std::atomic<uint8_t>, kKeyRingLength> m_keyRing{};
+
+  // Flags.
+  std::atomic<int> m_lightingOutputEnabled{1};
+  std::atomic<int> m_previewEnabled{1};
+
+  // Lighting thread: its tick counting belongs to the thread.
+  std::unique_ptr<WorkerThread> m_lightingThread;
+  std::shared_ptr<ManualResetEvent> m_lightingStop;
+  uint32_t m_lastCountedTick = 0;
+  uint32_t m_tickCount = 0;
+
+  // Event records; the wireless one keeps its own open flag.
+  std::array<EventRecordState, kEventRecordCount> m_eventRecords;
+  std::atomic<bool> m_wirelessEventOpen{false};
+
+  std::function<uint32_t()> m_tickSource;
+  std::function<void(int)> m_sleep;
+};
+
+}  // namespace korvalen

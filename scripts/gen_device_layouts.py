@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""Writes the four device panel layouts under resources/XML/DeviceXml/.
+
+Every layout has the device class as its root, a SelectPanel whose DeviceKeyButton children are
+the on-screen keys ("key_N") and LEDs (user data "light_M"), and the two tab layouts that pick the
+function pages ("device_function_switch" holding "device_key_function_switch").
+
+The keyboard's logical key index is its LED index, 21 x matrix row + matrix column, so each key
+button carries the same number in its name and in its user data.
+
+Usage: scripts/gen_device_layouts.py [output folder]
+"""
+
+import math
+import os
+import sys
+from xml.sax.saxutils import quoteattr
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_OUT = os.path.join(HERE, "..", "resources", "XML", "DeviceXml")
+
+UNIT = 23  # pixels per key unit on the keyboard picture
+ROW_GAP = 0.25  # between the function row and the rest
+
+# Keyboard rows: (logical key, caption, x in units, width in units[, height in rows]).
+KEYBOARD_ROWS = [
+    [  # function row
+        (0, "Esc", 0, 1), (1, "F1", 2, 1), (2, "F2", 3, 1), (3, "F3", 4, 1), (4, "F4", 5, 1),
+        (5, "F5", 6.5, 1), (6, "F6", 7.5, 1), (7, "F7", 8.5, 1), (8, "F8", 9.5, 1),
+        (9, "F9", 11, 1), (10, "F10", 12, 1), (11, "F11", 13, 1), (12, "F12", 14, 1),
+        (13, "Prt", 15.25, 1), (14, "Scr", 16.25, 1), (15, "Pau", 17.25, 1),
+        (17, "|<", 18.5, 1), (18, ">||", 19.5, 1), (19, ">|", 20.5, 1),
+    ],
+    [  # number row
+        (21, "`", 0, 1), (22, "1", 1, 1), (23, "2", 2, 1), (24, "3", 3, 1), (25, "4", 4, 1),
+        (26, "5", 5, 1), (27, "6", 6, 1), (28, "7", 7, 1), (29, "8", 8, 1), (30, "9", 9, 1),
+        (31, "0", 10, 1), (32, "-", 11, 1), (33, "=", 12, 1), (101, "\u00a5", 13, 1),
+        (34, "Bk", 14, 1), (35, "Ins", 15.25, 1), (36, "Hm", 16.25, 1), (37, "PU", 17.25, 1),
+        (38, "Nl", 18.5, 1), (39, "/", 19.5, 1), (40, "*", 20.5, 1), (41, "-", 21.5, 1),
+    ],
+    [  # upper letter row
+        (42, "Tab", 0, 1.5), (43, "Q", 1.5, 1), (44, "W", 2.5, 1), (45, "E", 3.5, 1),
+        (46, "R", 4.5, 1), (47, "T", 5.5, 1), (48, "Y", 6.5, 1), (49, "U", 7.5, 1),
+        (50, "I", 8.5, 1), (51, "O", 9.5, 1), (52, "P", 10.5, 1), (53, "[", 11.5, 1),
+        (54, "]", 12.5, 1), (55, "\\", 13.5, 1.5), (56, "Del", 15.25, 1), (57, "End", 16.25, 1),
+        (58, "PD", 17.25, 1), (59, "7", 18.5, 1), (60, "8", 19.5, 1), (61, "9", 20.5, 1),
+        (119, "+", 21.5, 1, 2),
+    ],
+    [  # home row
+        (63, "Cap", 0, 1.75), (64, "A", 1.75, 1), (65, "S", 2.75, 1), (66, "D", 3.75, 1),
+        (67, "F", 4.75, 1), (68, "G", 5.75, 1), (69, "H", 6.75, 1), (70, "J", 7.75, 1),
+        (71, "K", 8.75, 1), (72, "L", 9.75, 1), (73, ";", 10.75, 1), (74, "'", 11.75, 1),
+        (62, "#", 12.75, 1), (75, "Ent", 13.75, 1.25), (76, "4", 18.5, 1), (77, "5", 19.5, 1),
+        (78, "6", 20.5, 1),
+    ],
+    [  # lower letter row
+        (84, "Shf", 0, 1.25), (102, "<>", 1.25, 1), (85, "Z", 2.25, 1), (86, "X", 3.25, 1),
+        (87, "C", 4.25, 1), (88, "V", 5.25, 1), (89, "B", 6.25, 1), (90, "N", 7.25, 1),
+        (91, "M", 8.25, 1), (92, ",", 9.25, 1), (93, ".", 10.25, 1), (94, "/", 11.25, 1),
+        (100, "\\", 12.25, 1), (95, "Shf", 13.25, 1.75), (96, "Up", 16.25, 1),
+        (97, "1", 18.5, 1), (98, "2", 19.5, 1), (99, "3", 20.5, 1), (118, "Ent", 21.5, 1, 2),
+    ],
+    [  # bottom row
+        (105, "Ctl", 0, 1), (106, "Win", 1, 1), (107, "Alt", 2, 1), (81, "Hj", 3, 1),
+        (80, "Mh", 4, 1), (108, "", 5, 3), (79, "Hk", 8, 1), (83, "Kn", 9, 1),
+        (82, "Hg", 10, 1), (109, "Alt", 11, 1), (110, "Fn", 12, 1), (111, "App", 13, 1),
+        (112, "Ctl", 14, 1), (113, "Lt", 15.25, 1), (114, "Dn", 16.25, 1),
+        (115, "Rt", 17.25, 1), (116, "0", 18.5, 1), (103, ",", 19.5, 1), (117, ".", 20.5, 1),
+    ],
+]
+# The macro keys M1..M5 sit in a column left of the main block, rows 1 to 5.
+MACRO_COLUMN = [(120 + i, "M%d" % (i + 1), i + 1) for i in range(5)]
+MAIN_OFFSET = 1.25  # units taken by the macro column
+
+
+def px(units):
+    return int(math.floor(units * UNIT + 0.5))
+
+
+def row_top(row):
+    return row + (ROW_GAP if row > 0 else 0)
+
+
+def key_button(index, caption, left, top, width, height, led=None):
+    led = index if led is None else led
+    pos = "%d,%d,%d,%d" % (left + 1, top + 1, left + width - 1, top + height - 1)
+    return ('<DeviceKeyButton name="key_%d" userdata="light_%d" float="true" pos="%s" text=%s '
+            'borderround="3,3"/>' % (index, led, pos, quoteattr(caption)))
+
+
+def led_button(led, left, top, size):
+    pos = "%d,%d,%d,%d" % (left, top, left + size, top + size)
+    return ('<DeviceKeyButton name="light_%d" userdata="light_%d" float="true" pos="%s" '
+            'borderround="%d,%d"/>' % (led, led, pos, size // 2, size // 2))
+
+
+def function_switch(indent):
+    """The function page tabs: four function pages, the first holding three key function pages."""
+    pad = " " * indent
+    lines = [
+        pad + '<TabLayout name="device_function_switch">',
+        pad + '  <VerticalLayout name="device_function_page_0">',
+        pad + '    <TabLayout name="device_key_function_switch">',
+    ]
+    for k in range(3):
+        lines.append(pad + '      <VerticalLayout name="device_key_function_page_%d"/>' % k)
+    lines.append(pad + "    </TabLayout>")
+    lines.append(pad + "  </VerticalLayout>")
+    for f in range(1, 4):
+        lines.append(pad + '  <VerticalLayout name="device_function_page_%d"/>' % f)
+    lines.append(pad + "</TabLayout>")
+    return lines
+
+
+def header():
+    return ['<?xml version="1.0" encoding="utf-8"?>',
+            "<!-- Generated by scripts/gen_device_layouts.py; edit the script, not this file. -->"]
+
+
+def keyboard_layout():
+    buttons = []
+    for row, keys in enumerate(KEYBOARD_ROWS):
+        for key in keys:
+            index, caption, x, w = key[:4]
+            rows = key[4] if len(key) > 4 else 1
+            left = px(MAIN_OFFSET + x)
+            top = px(row_top(row))
+            width = px(MAIN_OFFSET + x + w) - left
+            height = px(row_top(row) + rows) - top
+            buttons.append(key_button(index, caption, left, top, width, height))
+    for index, caption, row in MACRO_COLUMN:
+        top = px(row_top(row))
+        buttons.append(key_button(index, caption, 0, top, px(1), px(row_top(row) + 1) - top))
+    width = px(MAIN_OFFSET + 22.5)
+    height = px(row_top(len(KEYBOARD_ROWS)))
+    lines = header() + [
+        '<MarovexKeyboardDevice name="keyboard_device">',
+        '  <VerticalLayout name="keyboard_device_page" inset="12,12,12,12" childpadding="12">',
+        '    <HorizontalLayout name="keyboard_device_key_light" height="%d">' % height,
+        '      <SelectPanel name="device_key_light" width="%d" height="%d">' % (width, height),
+    ]
+    lines += ["        " + b for b in buttons]
+    lines += ["      </SelectPanel>", "    </HorizontalLayout>"]
+    lines += function_switch(4)
+    lines += ["  </VerticalLayout>", "</MarovexKeyboardDevice>"]
+    return lines, len(buttons)
+
+
+def mouse_layout():
+    # Keys on the mouse body: (logical button, caption, x, y, width, height).
+    keys = [
+        (0, "L", 20, 16, 62, 74), (1, "R", 118, 16, 62, 74), (2, "M", 88, 24, 24, 36),
+        (5, "+", 88, 66, 24, 20), (6, "-", 88, 90, 24, 20), (7, "DPI", 82, 116, 36, 22),
+        (3, "Fw", 20, 104, 22, 36), (4, "Bk", 20, 146, 22, 36), (8, "GM", 82, 146, 36, 22),
+        (9, "M8", 20, 188, 22, 30), (10, "Fi", 158, 104, 22, 36),
+    ]
+    buttons = []
+    for index, caption, x, y, w, h in keys:
+        buttons.append('<DeviceKeyButton name="key_%d" float="true" pos="%d,%d,%d,%d" text=%s '
+                       'borderround="6,6"/>' % (index, x, y, x + w, y + h, quoteattr(caption)))
+    # Side strips: LED z on the left and 13 - z on the right at the same height; LED 14 is the
+    # logo between the two bottom LEDs 6 and 7.
+    size = 12
+    for z in range(7):
+        y = 30 + 30 * z
+        buttons.append(led_button(z, 2, y, size))
+        buttons.append(led_button(13 - z, 186, y, size))
+    buttons.append(led_button(14, 94, 240, size))
+    lines = header() + [
+        '<MarovexMouseDevice name="mouse_device" inset="12,12,12,12" childpadding="12">',
+        '  <TabLayout name="mouse_device_seting_layout" width="200">',
+        '    <SelectPanel name="mouse_device_key_light" width="200" height="280"'
+        ' bkcolor="#FF20242D" borderround="90,90">',
+    ]
+    lines += ["      " + b for b in buttons]
+    lines += ["    </SelectPanel>",
+              '    <VerticalLayout name="mouse_device_seting_page_1"/>',
+              '    <VerticalLayout name="mouse_device_seting_page_2"/>',
+              "  </TabLayout>"]
+    lines += function_switch(2)
+    lines += ["</MarovexMouseDevice>"]
+    return lines, len(buttons)
+
+
+def mousepad_layout():
+    # LED 0 is the logo at the top; the pairs (z + 1, 14 - z) face each other down the two long
+    # edges, one pair per zone.
+    size = 14
+    buttons = [led_button(0, 93, 6, size).replace('name="light_0"', 'name="key_0"')]
+    for z in range(7):
+        y = 36 + 30 * z
+        left, right = z + 1, 14 - z
+        buttons.append(led_button(left, 8, y, size).replace(
+            'name="light_%d"' % left, 'name="key_%d"' % left))
+        buttons.append(led_button(right, 178, y, size).replace(
+            'name="light_%d"' % right, 'name="key_%d"' % right))
+    lines = header() + [
+        '<MarovexMousePadDevice name="mousepad_device" inset="12,12,12,12" childpadding="12">',
+        '  <SelectPanel name="mousepad_device_key_light" width="200" height="260"'
+        ' bkcolor="#FF20242D" borderround="8,8">',
+    ]
+    lines += ["    " + b for b in buttons]
+    lines += ["  </SelectPanel>"]
+    lines += function_switch(2)
+    lines += ["</MarovexMousePadDevice>"]
+    return lines, len(buttons)
+
+
+def headset_layout():
+    # Two ear cups: LEDs 0..6 ring the left one, 7..12 the right one.
+    size = 14
+    buttons = []
+
+    def ring(first, count, cx, cy, radius):
+        for i in range(count):
+            angle = 2 * math.pi * i / count - math.pi / 2
+            x = int(round(cx + radius * math.cos(angle))) - size // 2
+            y = int(round(cy + radius * math.sin(angle))) - size // 2
+            led = first + i
+            buttons.append(led_button(led, x, y, size).replace(
+                'name="light_%d"' % led, 'name="key_%d"' % led))
+
+    ring(0, 7, 55, 150, 40)
+    ring(7, 6, 165, 150, 40)
+    lines = header() + [
+        '<MarovexHS6533Device name="hs6533_device" inset="12,12,12,12" childpadding="12">',
+        '  <SelectPanel name="hs6533_device_key_light" width="220" height="240"'
+        ' bkcolor="#FF20242D" borderround="8,8">',
+    ]
+    lines += ["    " + b for b in buttons]
+    lines += ["  </SelectPanel>"]
+    lines += function_switch(2)
+    lines += ["</MarovexHS6533Device>"]
+    return lines, len(buttons)
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUT
+    os.makedirs(out, exist_ok=True)
+    for name, build in (("keyboarddevice.xml", keyboard_layout),
+                        ("mousedevice.xml", mouse_layout),
+                        ("mousepaddevice.xml", mousepad_layout),
+                        ("hs6533device.xml", headset_layout)):
+        lines, count = build()
+        with open(os.path.join(out, name), "w", encoding="utf-8", newline="\n") as f:
+            f.write("\n".join(lines) + "\n")
+        print("%s: %d buttons" % (name, count))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,102 @@
+#include "ui/DeviceKeyButtonUI.h"
+
+#include <algorithm>
+
+#include "uilib/controls/UIControlUtils.h"
+#include "uilib/core/UIManager.h"
+#include "uilib/core/UIString.h"
+
+namespace korvalen {
+
+namespace {
+constexpr DuiLib::ARGB kDarkCaption = 0xFF15171C;
+}  // namespace
+
+std::string CDeviceKeyButtonUI::GetClass() const {
+  return "DeviceKeyButton";
+}
+
+void* CDeviceKeyButtonUI::GetInterface(std::string_view name) {
+  if (DuiLib::EqualsNoCase(name, "DeviceKeyButton")) return static_cast<CDeviceKeyButtonUI*>(this);
+  return CButtonUI::GetInterface(name);
+}
+
+void CDeviceKeyButtonUI::SetKeyLight(uint32_t colour, int alpha, bool on) {
+  m_lightColor = colour;
+  m_lightAlpha = alpha;
+  m_lightOn = on;
+}
+
+void CDeviceKeyButtonUI::SetKeySetMarkHidden(bool hidden) {
+  if (m_keySetMarkHidden == hidden) return;
+  m_keySetMarkHidden = hidden;
+  Invalidate();
+}
+
+void CDeviceKeyButtonUI::SetAttribute(std::string_view name, std::string_view value) {
+  if (DuiLib::EqualsNoCase(name, "lightimage")) {
+    m_lightImage = std::string(value);
+    Invalidate();
+  } else if (DuiLib::EqualsNoCase(name, "keysetimage")) {
+    m_keySetImage = std::string(value);
+    Invalidate();
+  } else if (DuiLib::EqualsNoCase(name, "gmnametextcolor")) {
+    // Layouts carry it; it changes nothing.
+  } else {
+    CButtonUI::SetAttribute(name, value);
+  }
+}
+
+void CDeviceKeyButtonUI::DoEvent(DuiLib::TEventUI& event) {
+  if (event.Type == DuiLib::UIEVENT_DBLCLICK) {
+    if (DuiLib::CDuiRect(m_rcItem).Contains(event.ptMouse) && IsEnabled()) {
+      m_uButtonState |= DuiLib::UISTATE_PUSHED | DuiLib::UISTATE_CAPTURED;
+      if (m_pManager) m_pManager->SendNotify(this, "dbclick");
+      Invalidate();
+    }
+    return;
+  }
+  CButtonUI::DoEvent(event);
+}
+
+DuiLib::ARGB CDeviceKeyButtonUI::LightArgb(int alpha) const {
+  const uint32_t r = m_lightColor & 0xFF;
+  const uint32_t g = (m_lightColor >> 8) & 0xFF;
+  const uint32_t b = (m_lightColor >> 16) & 0xFF;
+  return uint32_t(std::clamp(alpha, 0, 255)) << 24 | r << 16 | g << 8 | b;
+}
+
+void CDeviceKeyButtonUI::PaintStatusImage(DuiLib::IRenderContext& ctx) {
+  CButtonUI::PaintStatusImage(ctx);
+  const int alpha = std::clamp(m_lightAlpha, 0, 255);
+  if (m_lightOn && alpha > 0) {
+    const int radius =
+        DuiLib::ScaleDpi(m_pManager, m_nBorderRound > 0 ? m_nBorderRound : DuiLib::theme::kRadius);
+    // A soft halo over the whole key and the lit cap inside it.
+    ctx.FillRoundRect(m_rcItem, radius, LightArgb(alpha / 3));
+    DuiLib::CDuiRect cap(m_rcItem);
+    const int inset = DuiLib::ScaleDpi(m_pManager, 2);
+    cap.Deflate(DuiLib::RECT{inset, inset, inset, inset});
+    if (!cap.IsEmpty()) ctx.FillRoundRect(cap, std::max(radius - inset, 0), LightArgb(alpha));
+    const std::string path = DuiLib::ExistingImagePath(m_pManager, m_lightImage);
+    if (!path.empty()) ctx.DrawImage(m_rcItem, path, alpha);
+  }
+  if (!m_keySetMarkHidden) DuiLib::DrawImageAttr(ctx, m_pManager, m_rcItem, m_keySetImage);
+}
+
+void CDeviceKeyButtonUI::PaintText(DuiLib::IRenderContext& ctx) {
+  const int alpha = std::clamp(m_lightAlpha, 0, 255);
+  if (m_lightOn && alpha > 0) {
+    // Perceived brightness of the lit cap over the dark key.
+    const uint32_t r = m_lightColor & 0xFF, g = (m_lightColor >> 8) & 0xFF,
+                   b = (m_lightColor >> 16) & 0xFF;
+    const uint32_t luma = (r * 299 + g * 587 + b * 114) / 1000 * uint32_t(alpha) / 255;
+    if (luma > 150) {
+      DrawLabelText(ctx, GetText(), kDarkCaption);
+      return;
+    }
+  }
+  CButtonUI::PaintText(ctx);
+}
+
+}  // namespace korvalen
