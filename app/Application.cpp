@@ -1,9 +1,12 @@
 #include "app/Application.h"
 
 #include "app/DataFolders.h"
+#include "app/DeviceOptionUI.h"
 #include "app/MainWnd.h"
 #include "app/RegisteredMessages.h"
 #include "common/DebugLog.h"
+#include "device/DeviceControlClasses.h"
+#include "ui/MpDevicePowerUI.h"
 #include "uilib/controls/StandardControls.h"
 #include "uilib/core/UIManager.h"
 #include "uilib/core/UIResourceManager.h"
@@ -79,6 +82,9 @@ std::optional<int> Application::Start() {
   CPaintManagerUI::SetResourcePath(programFolder + "skin/");
   CResourceManager::GetInstance()->LoadResource("res.xml");
   RegisterStandardControls();
+  RegisterDeviceControlClasses();
+  RegisterDeviceOptionClass();
+  RegisterPowerPanelClass();
 
   RegisterProgramMessages();
 

@@ -1,9 +1,11 @@
 #include "app/MainWnd.h"
 
 #include <chrono>
+#include <thread>
 
 #include "app/ControlClasses.h"
 #include "app/DataFolders.h"
+#include "app/DeviceOptionUI.h"
 #include "app/LanguageChoice.h"
 #include "common/DebugLog.h"
 #include "uilib/controls/UIMenu.h"
@@ -29,6 +31,18 @@ constexpr UINT kTopmostTimer = 0x7F01;
 CMainWnd::CMainWnd(IProgramBus* bus) : m_bus(bus) {
   m_messages = RegisterProgramMessages();
   m_gameMessages = RegisterGameMessages();
+  m_sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  // The discovery thread hands every slot change to the UI thread and waits for it, unless the
+  // program is stopping.
+  auto stop = m_stopEvents[kDiscoveryWorker];
+  auto announce = [this, stop](UINT msg, int slot) {
+    DuiLib::SendMessageWhile(GetHWND(), msg, static_cast<WPARAM>(slot), 0,
+                             [stop] { return !stop->IsSet(); });
+  };
+  m_discovery = std::make_unique<CDeviceDiscovery>(CDeviceDiscovery::Callbacks{
+      [announce](int slot) { announce(kMsgSlotFound, slot); },
+      [announce](int slot) { announce(kMsgSlotLost, slot); },
+      [this] { DuiLib::PostMessage(GetHWND(), m_messages.product, 0, 0); }});
 }
 
 CMainWnd::~CMainWnd() {
@@ -110,21 +124,18 @@ void CMainWnd::OnWindowInit() {
     m_screenWidth = screen.cx;
     m_screenHeight = screen.cy;
   }
+  CreateInitialPanels();
   ShowWindow(true, true);
   StartWorkers();
   SetTimer(kMusicStartTimer, 100);
 }
 
 void CMainWnd::StartWorkers() {
-  if (m_workersStarted) return;
+  if (m_workersStarted || !m_workersEnabled) return;
   m_workersStarted = true;
   // Each loop waits on its stop event, so stopping ends a pause at once.
-  m_discoveryThread.Start(m_stopEvents[kDiscoveryWorker], [](const ManualResetEvent& stop) {
-    if (stop.WaitFor(1ms)) {
-      DebugLog("抓取设备线程设定退出");
-      return false;
-    }
-    if (stop.WaitFor(100ms)) {
+  m_discoveryThread.Start(m_stopEvents[kDiscoveryWorker], [this](const ManualResetEvent& stop) {
+    if (stop.WaitFor(1ms) || !m_discovery->RunPass() || stop.WaitFor(100ms)) {
       DebugLog("抓取设备线程设定退出");
       return false;
     }
@@ -132,14 +143,22 @@ void CMainWnd::StartWorkers() {
   });
   m_musicThread.Start(m_stopEvents[kMusicCaptureWorker],
                       [](const ManualResetEvent& stop) { return !stop.WaitFor(1000ms); });
-  m_lightingSyncThread.Start(m_stopEvents[kLightingSyncWorker], [](const ManualResetEvent& stop) {
-    // No device has its lighting suspended for synchronisation: look again in a second.
-    if (stop.WaitFor(1ms) || stop.WaitFor(1000ms)) {
-      DebugLog("同步灯光线程设定退出");
-      return false;
-    }
-    return true;
-  });
+  m_lightingSyncThread.Start(
+      m_stopEvents[kLightingSyncWorker], [this](const ManualResetEvent& stop) {
+        if (stop.WaitFor(1ms)) {
+          DebugLog("同步灯光线程设定退出");
+          return false;
+        }
+        auto now = std::chrono::steady_clock::now().time_since_epoch();
+        uint32_t nowMs = static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+        // With no device suspended for synchronisation, look again in a second.
+        if (!LightingSyncTick(nowMs) && stop.WaitFor(1000ms)) {
+          DebugLog("同步灯光线程设定退出");
+          return false;
+        }
+        return true;
+      });
 }
 
 void CMainWnd::StopWorkers() {
@@ -162,12 +181,7 @@ void CMainWnd::OnShutdown() {
 }
 
 bool CMainWnd::AnyDeviceConnected() const {
-  auto* list = static_cast<CContainerUI*>(
-      const_cast<CPaintManagerUI&>(m_pm).FindControl("device_select_layout"));
-  if (!list) return false;
-  for (int i = 0; i < list->GetCount(); ++i)
-    if (list->GetItemAt(i)->IsVisible()) return true;
-  return false;
+  return CountVisibleEntries() > 0;
 }
 
 void CMainWnd::BringToFront() {
@@ -285,6 +299,12 @@ LRESULT CMainWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bo
     } else if (id == kMusicStartTimer) {
       m_pm.Invalidate();
     }
+  } else if (msg == kMsgSlotFound) {
+    OnSlotFound(static_cast<int>(wParam));
+  } else if (msg == kMsgSlotLost) {
+    OnSlotLost(static_cast<int>(wParam));
+  } else if (msg == kMsgWirelessLink) {
+    OnWirelessLink(static_cast<int>(wParam), lParam != 0);
   } else if (msg == kLanguageChangedMessage) {
     ApplyLanguage(static_cast<int>(wParam));
   } else if (msg == UIMSG_TRAYICON) {

@@ -3,9 +3,13 @@
 // send, and the worker threads that live as long as the window.
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
+#include "app/DeviceDiscovery.h"
 #include "app/RegisteredMessages.h"
 #include "app/SettingsStore.h"
 #include "app/StopEvents.h"
@@ -18,6 +22,10 @@ class CMenuWnd;
 }
 
 namespace korvalen {
+
+class CMarovexUSBDevice;
+class CDeviceOptionUI;
+class CMpDevicePowerUI;
 
 // Worker threads of the main window with the stop event (parameter block) each one uses.
 enum MainWorker : size_t {
@@ -39,6 +47,10 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   static constexpr UINT kMusicStartTimer = 1011;
   static constexpr UINT kTrayMenuTimer = 1032;
   static constexpr UINT kLanguageChangedMessage = 0x0C11;
+  static constexpr UINT kMsgSlotFound = 3090;
+  static constexpr UINT kMsgSlotLost = 3091;
+  static constexpr UINT kMsgWirelessLink = 3331;
+  static constexpr int kKindRows = 4;
 
   // `bus` may be null (no session bus): then nothing is broadcast.
   explicit CMainWnd(IProgramBus* bus);
@@ -59,6 +71,36 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   int LightingControl() const { return m_lightingControl; }
   void SetLightingControl(int on, bool broadcast);
 
+  // Device list.
+  CMarovexUSBDevice* ActiveDevice() const;
+  void ShowEntry(int index, bool visible, bool select);
+  void HideEntry(int index);
+  void SelectPreviousEntry();
+  void SelectNextEntry();
+  // Number of visible entries; the first one's index goes to *firstIndex (-1 when none).
+  int CountVisibleEntries(int* firstIndex = nullptr) const;
+  const std::vector<CDeviceOptionUI*>& Entries() const { return m_entries; }
+  const std::vector<CMarovexUSBDevice*>& DevicesOfKind(int kindRow) const {
+    return m_kindDevices[static_cast<size_t>(kindRow)];
+  }
+  CDeviceDiscovery& Discovery() { return *m_discovery; }
+  // Runs one discovery pass on the calling thread (tests; the discovery thread does the same).
+  bool RunDiscoveryPass();
+  void OnSlotFound(int slot);
+  void OnSlotLost(int slot);
+  void OnWirelessLink(int kindRow, bool up);
+  // Pauses of the connect sequence; tests replace them.
+  void SetSleepFunction(std::function<void(int ms)> sleep) { m_sleep = std::move(sleep); }
+
+  // Lighting synchronisation over every connected device.
+  void SetSyncAvailable(bool available);
+  bool IsSyncAvailable() const { return m_syncAvailable; }
+  bool StartLightingSync();
+  void SetAllLeds(uint8_t c0, uint8_t c1, uint8_t c2, uint8_t alpha);
+  // One tick of the lighting synchronisation thread; false when no device is suspended.
+  bool LightingSyncTick(uint32_t nowMs);
+  int SyncMode() const { return m_syncMode; }
+
   // Interface language: the stored choice, applying one (texts and fonts) and storing it.
   int GetLanguageIndex() const;
   void ApplyLanguage(int index);
@@ -68,6 +110,8 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   SettingsStore& Settings() { return m_settings; }
   const ProgramMessages& Messages() const { return m_messages; }
   bool WorkersRunning() const { return m_workersStarted; }
+  // Tests that drive discovery passes themselves turn the worker threads off before Create.
+  void SetWorkersEnabled(bool enabled) { m_workersEnabled = enabled; }
   DuiLib::ITrayIcon* TrayIcon() const { return m_tray.get(); }
 
  protected:
@@ -75,6 +119,18 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
 
  private:
   void OnWindowInit();
+  CMarovexUSBDevice* CreateDevicePanel(int slot);
+  void CreateInitialPanels();
+  CMarovexUSBDevice* FindDevice(const DeviceIdentity& identity) const;
+  int EntryIndexOf(const CMarovexUSBDevice* device) const;
+  bool IsPartnerConnected(int slot) const;
+  void ConnectPaired(int slot);
+  void ConnectSingle(int slot);
+  void LosePaired(int slot);
+  void LoseSingle(int slot);
+  void SwitchVariant(int slot);
+  void AttachEventInterface(int slot, bool attach);
+  void RunSyncStep(uint32_t nowMs);
   void StartWorkers();
   void StopWorkers();
   void OnShutdown();
@@ -96,8 +152,27 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   WorkerThread m_musicThread{1};
   WorkerThread m_lightingSyncThread{2};
   bool m_workersStarted = false;
+  bool m_workersEnabled = true;
   bool m_shutDown = false;
   int m_lightingControl = 1;
+  std::unique_ptr<CDeviceDiscovery> m_discovery;
+  // Guards the device lists and the sync state, which the lighting synchronisation thread reads.
+  mutable std::recursive_mutex m_devicesMutex;
+  std::array<std::vector<CMarovexUSBDevice*>, kKindRows> m_kindDevices;
+  std::vector<CDeviceOptionUI*> m_entries;
+  std::vector<CMpDevicePowerUI*> m_powerPanels;
+  std::function<void(int ms)> m_sleep;
+  bool m_syncAvailable = false;
+  // Lighting synchronisation: the record copied from the starting device and the effect state.
+  int m_syncMode = -1;
+  std::array<uint8_t, 8> m_syncRecord{};
+  uint8_t m_syncPhase = 0;
+  uint8_t m_syncColourIndex = 0;
+  uint8_t m_syncFlashPosition = 0;
+  bool m_syncBlink = false;
+  uint32_t m_syncLastToggle = 0;
+  uint32_t m_syncLastTick = 0;
+  int m_syncTicks = 0;
   int m_languageIndex = -1;
   SettingsStore m_settings;
   int m_screenWidth = 0;

@@ -9,8 +9,12 @@
 #include "app/Application.h"
 #include "app/MainWnd.h"
 #include "common/DebugLog.h"
+#include "hid/HidBackend.h"
+#include "hid/hidraw/HidrawBackend.h"
 #include "platform/linux/DBusProgramBus.h"
+#include "platform/linux/DBusSimulatorControl.h"
 #include "platform/linux/TerminationSignals.h"
+#include "sim/SimulatedSetup.h"
 #include "uilib/host/qt/OffscreenRender.h"
 #include "uilib/host/qt/QtUiHost.h"
 
@@ -42,12 +46,27 @@ int main(int argc, char** argv) {
     korvalen::DebugLog("no session bus: running without the single-instance rule");
   }
 
+  // Devices: the real hidraw devices, or the built-in simulated products.
+  std::unique_ptr<korvalen::sim::SimulatedSetup> simulation;
+  std::unique_ptr<korvalen::DBusSimulatorControl> simulatorControl;
+  if (options->simulate) {
+    auto backend = std::make_shared<korvalen::sim::SimulatedHidBackend>();
+    simulation = std::make_unique<korvalen::sim::SimulatedSetup>(backend);
+    simulation->PlugAll();
+    korvalen::SetHidBackend(backend);
+  } else {
+    korvalen::SetHidBackend(std::make_shared<korvalen::HidrawBackend>());
+  }
+
   int exitCode = 0;
   {
     korvalen::Application application(host, bus.get(), *options);
     if (auto early = application.Start()) {
       exitCode = *early;
     } else {
+      if (simulation && bus && bus->OwnsName())
+        simulatorControl =
+            std::make_unique<korvalen::DBusSimulatorControl>(*simulation, bus->Connection());
       korvalen::TerminationSignals terminationSignals([&application](int number) {
         korvalen::DebugLog("signal %d: closing\n", number);
         if (auto* window = application.MainWindow())
@@ -67,7 +86,10 @@ int main(int argc, char** argv) {
     }
     application.Shutdown();
   }
+  simulatorControl.reset();
   bus.reset();
+  korvalen::SetHidBackend(nullptr);
+  simulation.reset();
   DuiLib::SetUiHost(nullptr);
   return exitCode;
 }

@@ -1,5 +1,6 @@
 #include "device/MarovexHS6533Device.h"
 
+#include "ui/DeviceKeyButtonUI.h"
 #include "uilib/core/UIString.h"
 
 namespace korvalen {
@@ -42,6 +43,15 @@ void CMarovexHS6533Device::BindKeyButtons() {
 // The key and LED buttons of the device's own select panel, by the base rules.
 void CMarovexHS6533Device::BindDeviceControls() {
   CMarovexUSBDevice::BindKeyButtons();
+}
+
+void CMarovexHS6533Device::SendLightFrame() {
+  if (!IsLightingOutputEnabled()) return;
+  for (int i = 0; i < GetLedCount(); ++i) {
+    const uint32_t entry = GetLedColor(i);
+    if (CDeviceKeyButtonUI* button = GetLedButton(i); button && button->IsVisible())
+      button->SetKeyLight(LedButtonColour(entry), LedAlpha(entry), true);
+  }
 }
 
 }  // namespace korvalen

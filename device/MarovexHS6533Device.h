@@ -18,6 +18,11 @@ class CMarovexHS6533Device : public CMarovexUSBDevice {
   // Binds through BindDeviceControls.
   void BindKeyButtons() override;
 
+  // The headset has no command interface: its LEDs travel in its own 17-byte reports, so the
+  // framed lighting frame of the other products is never sent to it (each attempt would fail and
+  // cost the UI thread a pause). Only the preview buttons follow the colours.
+  void SendLightFrame() override;
+
   virtual void BindDeviceControls();
 };
 

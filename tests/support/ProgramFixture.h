@@ -8,7 +8,10 @@
 #include <filesystem>
 
 #include "app/DataFolders.h"
+#include "app/DeviceOptionUI.h"
 #include "common/DebugLog.h"
+#include "device/DeviceControlClasses.h"
+#include "ui/MpDevicePowerUI.h"
 #include "uilib/controls/StandardControls.h"
 #include "uilib/core/UIManager.h"
 #include "uilib/core/UIResourceManager.h"
@@ -26,6 +29,9 @@ class ProgramFixture : public ::testing::Test {
     setenv("XDG_DATA_HOME", (tempFolder + "/data").c_str(), 1);
     DuiLib::SetUiHost(&host);
     DuiLib::RegisterStandardControls();
+    RegisterDeviceControlClasses();
+    RegisterDeviceOptionClass();
+    RegisterPowerPanelClass();
     programFolder = std::string(KORVALEN_RUNTIME_DIR) + "/";
     SetProgramFolderForTesting(programFolder);
     DuiLib::CPaintManagerUI::SetInstancePath(programFolder);

@@ -1,0 +1,86 @@
+#pragma once
+// One entry of the device list: the selectable button of a product family, its synchronisation
+// tick box and name, and the timers that drive the family's device (frames, readiness, sync
+// requests, power polling, wireless supervision).
+
+#include <string>
+
+#include "device/DeviceListEntry.h"
+#include "uilib/controls/UIHorizontalLayout.h"
+
+namespace DuiLib {
+class COptionUI;
+}
+
+namespace korvalen {
+
+class CMarovexUSBDevice;
+
+// Message to the main window: wireless link state of a device (wParam kind row, lParam 1 up).
+constexpr DuiLib::UINT kMsgWirelessLink = 3331;
+
+class CDeviceOptionUI : public DuiLib::CHorizontalLayoutUI, public IDeviceListEntry {
+ public:
+  static constexpr int kRetryWrap = 20;
+
+  CDeviceOptionUI() = default;
+  ~CDeviceOptionUI() override;
+
+  std::string GetClass() const override { return "DeviceOptionUI"; }
+  void* GetInterface(std::string_view name) override;
+  void DoEvent(DuiLib::TEventUI& event) override;
+
+  void ArmTimer(uint32_t timerId, uint32_t elapseMs) override;
+  void KillEntryTimer(uint32_t timerId);
+  bool HasTimer(uint32_t timerId) const;
+
+  void SetDevice(CMarovexUSBDevice* device) { m_device = device; }
+  CMarovexUSBDevice* GetDevice() const { return m_device; }
+  void SetMainWindow(DuiLib::HWND window) { m_mainWindow = window; }
+
+  // Visibility of the entry as the device list counts it.
+  bool IsEntryVisible() const { return m_entryVisible; }
+  void SetEntryVisible(bool visible);
+
+  DuiLib::COptionUI* SelectButton() const;
+  DuiLib::COptionUI* SyncBox() const;
+  bool IsSelected() const;
+  void Select();
+  bool IsSyncTicked() const;
+  void SetSyncTicked(bool ticked);
+
+  void SetKind(int kindType, int variant);
+  int KindType() const { return m_kindType; }
+  void SetName(const std::string& textId);
+  void SetTabIndex(int index);
+  int TabIndex() const { return m_tabIndex; }
+  void SetPowerIndex(int index) { m_powerIndex = index; }
+  int PowerIndex() const { return m_powerIndex; }
+  const std::string& PowerContainerName() const { return m_powerContainer; }
+  void SetPreviewControl(DuiLib::CControlUI* control) { m_preview = control; }
+  int RetryCount() const { return m_retry; }
+
+ private:
+  void OnTimer(uint32_t id);
+  void OnFrameTimer();
+  void OnReadyTimer();
+  void OnWirelessWatchTimer();
+  void ShowImages();
+
+  CMarovexUSBDevice* m_device = nullptr;
+  DuiLib::HWND m_mainWindow = nullptr;
+  bool m_entryVisible = false;
+  int m_kindType = 0;
+  int m_variant = 0;
+  std::string m_normalImage, m_selectedImage, m_syncNormalImage, m_syncSelectedImage;
+  std::string m_powerContainer = "device_power_switch";
+  int m_powerIndex = -1;
+  int m_tabIndex = -1;
+  DuiLib::CControlUI* m_preview = nullptr;
+  int m_retry = 0;
+};
+
+// Registers the list entry's class with the control factory.
+void RegisterDeviceOptionClass();
+
+}  // namespace korvalen

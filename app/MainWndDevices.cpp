@@ -1,0 +1,622 @@
+// The main window's device list: slots found and lost, panels built per product family, the
+// cable/receiver switch, the list entries, and the lighting synchronisation over all devices.
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "app/DeviceOptionUI.h"
+#include "app/MainWnd.h"
+#include "common/DebugLog.h"
+#include "device/DeviceTable.h"
+#include "device/MarovexMouseDevice.h"
+#include "device/MarovexUSBDevice.h"
+#include "ui/MpDevicePowerUI.h"
+#include "uilib/controls/UIOption.h"
+#include "uilib/controls/UITabLayout.h"
+
+namespace korvalen {
+
+using namespace DuiLib;
+
+namespace {
+
+bool IsKeyboardType(uint16_t type) {
+  return type == 1 || type == 9;
+}
+bool IsMouseType(uint16_t type) {
+  return type == 2 || type == 6;
+}
+bool IsWirelessType(uint16_t type) {
+  return type == 6 || type == 9;
+}
+
+// Interval table of the effect tick counts, by speed level.
+constexpr uint8_t kSyncIntervals[5] = {28, 23, 18, 13, 7};
+
+// Device mode of each sync mode (breathing, static, flash, spectrum, off) per kind row.
+uint8_t ModeForSync(int kindRow, int syncMode) {
+  static constexpr uint8_t kKeyboard[5] = {5, 6, 23, 4, 28};
+  static constexpr uint8_t kMouse[5] = {2, 3, 4, 1, 9};
+  static constexpr uint8_t kOther[5] = {2, 3, 4, 1, 8};
+  if (kindRow == 1) return kKeyboard[syncMode];
+  if (kindRow == 0) return kMouse[syncMode];
+  return kOther[syncMode];
+}
+
+// Sync mode of a device's mode byte, or -1 when that mode cannot be synchronised.
+int SyncModeFor(int deviceType, uint8_t mode) {
+  struct Row {
+    uint8_t mode;
+    int sync;
+  };
+  static constexpr Row kKeyboard[] = {{4, 3}, {5, 0}, {6, 1}, {23, 2}, {28, 4}};
+  static constexpr Row kMouse[] = {{1, 3}, {2, 0}, {3, 1}, {4, 2}, {9, 4}};
+  static constexpr Row kOther[] = {{1, 3}, {2, 0}, {3, 1}, {4, 2}, {8, 4}};
+  const Row* begin = nullptr;
+  const Row* end = nullptr;
+  if (deviceType == 1) {
+    begin = std::begin(kKeyboard);
+    end = std::end(kKeyboard);
+  } else if (deviceType == 2) {
+    begin = std::begin(kMouse);
+    end = std::end(kMouse);
+  } else if (deviceType == 3 || deviceType == 7) {
+    begin = std::begin(kOther);
+    end = std::end(kOther);
+  }
+  for (const Row* r = begin; r != end; ++r)
+    if (r->mode == mode) return r->sync;
+  return -1;
+}
+
+}  // namespace
+
+// ---- Panels ------------------------------------------------------------------------------------
+
+void CMainWnd::CreateInitialPanels() {
+  // The mouse and keyboard panels exist from the start; the others come with their first device.
+  CreateDevicePanel(FindSlot(0x320F, 0x221C, DeviceType::MouseWired, kRoleCommand));
+  CreateDevicePanel(FindSlot(0x320F, 0x8989, DeviceType::KeyboardWired, kRoleCommand));
+}
+
+CMarovexUSBDevice* CMainWnd::CreateDevicePanel(int slot) {
+  if (slot < 0 || slot >= static_cast<int>(kSupportedDeviceCount)) return nullptr;
+  DeviceIdentity row = SupportedDevices()[static_cast<size_t>(slot)];
+  if (row.paired && IsWirelessType(row.deviceType)) row = SupportedDevices()[row.partnerIndex];
+  uint16_t type = row.deviceType == 6 ? 2 : row.deviceType == 9 ? 1 : row.deviceType;
+  int kindRow = FindKind(row.vendorId, row.productId, type, kRoleCommand);
+  if (kindRow < 0) return nullptr;
+  const DeviceKind& kind = kDeviceKinds[static_cast<size_t>(kindRow)];
+  const KindLayout& layout = kKindLayouts[static_cast<size_t>(kindRow)];
+
+  CDialogBuilder powerBuilder, entryBuilder, deviceBuilder;
+  auto* powerPanel = static_cast<CMpDevicePowerUI*>(
+      powerBuilder.Create(std::string(kPowerPanelLayout), this, &m_pm));
+  auto* entry = static_cast<CDeviceOptionUI*>(
+      entryBuilder.Create(std::string(kind.listEntryLayout), this, &m_pm));
+  CControlUI* deviceControl =
+      deviceBuilder.Create(std::string(layout.deviceLayoutFile), this, &m_pm);
+  auto* device =
+      deviceControl
+          ? static_cast<CMarovexUSBDevice*>(deviceControl->GetInterface("MarovexUSBDevice"))
+          : nullptr;
+  if (!powerPanel || !powerPanel->GetInterface("MpDevicePower") || !entry ||
+      !entry->GetInterface("DeviceOption") || !device) {
+    DebugLog("device panel of kind %s not built: a layout is missing or wrong\n",
+             std::string(kind.kindName).c_str());
+    delete powerPanel;
+    delete entry;
+    delete deviceControl;
+    return nullptr;
+  }
+
+  auto* powerSwitch =
+      static_cast<CTabLayoutUI*>(m_pm.FindControl(std::string(kind.powerContainer)));
+  auto* deviceSwitch = static_cast<CTabLayoutUI*>(m_pm.FindControl("device_switch"));
+  auto* list = static_cast<CContainerUI*>(m_pm.FindControl("device_select_layout"));
+  if (!powerSwitch || !deviceSwitch || !list) {
+    DebugLog("device panel not built: the main layout lacks its device containers\n");
+    delete powerPanel;
+    delete entry;
+    delete deviceControl;
+    return nullptr;
+  }
+
+  powerSwitch->Add(powerPanel);
+  powerPanel->SetKind(type, kind.role);
+  m_powerPanels.push_back(powerPanel);
+  int powerIndex = powerSwitch->GetItemIndex(powerPanel);
+
+  device->AttachPaintManager(&m_pm);
+  device->SetLayoutFile(std::string(layout.deviceLayoutFile));
+  device->SetMainWindow(GetHWND());
+  device->SetKeyCount(layout.keyCount);
+  device->SetLedCount(layout.ledCount);
+  if (type != DeviceType::Headset) device->SetKindRow(kindRow);
+  device->SetPowerPolling(layout.powerPolling);
+  if (auto* mouse = static_cast<CMarovexMouseDevice*>(device->GetInterface("MarovexMouseDevice")))
+    mouse->SetMouseLedIndex(layout.mouseLedIndex);
+  device->SetKindName(std::string(kind.kindName));
+  device->SetPowerPanel(powerPanel);
+  device->SetIdentity(SupportedDevices()[static_cast<size_t>(
+      FindSlot(row.vendorId, row.productId, row.deviceType, kRoleCommand))]);
+  device->SetKindIndex(kind.kindIndex);
+  device->SetLightingFileStem(std::string(layout.lightingFileStem));
+  device->BindKeyButtons();
+
+  deviceSwitch->Add(device);
+  {
+    std::lock_guard lock(m_devicesMutex);
+    m_kindDevices[static_cast<size_t>(kindRow)].push_back(device);
+  }
+
+  list->Add(entry);
+  if (COptionUI* box = entry->SyncBox()) box->SetVisible(false);
+  if (COptionUI* option = entry->SelectButton()) option->SetGroup(std::string(kind.tabGroup));
+  entry->SetMainWindow(GetHWND());
+  entry->SetTabIndex(deviceSwitch->GetItemIndex(device));
+  entry->SetPowerIndex(powerIndex);
+  entry->SetKind(type, kind.role);
+  entry->SetEntryVisible(false);
+  entry->SetName(std::string(kind.kindName));
+  entry->SetDevice(device);
+  device->SetListEntry(entry);
+  entry->SetPreviewControl(device->GetSelectPanel());
+  m_entries.push_back(entry);
+  return device;
+}
+
+CMarovexUSBDevice* CMainWnd::FindDevice(const DeviceIdentity& identity) const {
+  for (const auto& devices : m_kindDevices)
+    for (CMarovexUSBDevice* device : devices)
+      if (IsSameInterface(device->GetIdentity(), identity)) return device;
+  return nullptr;
+}
+
+int CMainWnd::EntryIndexOf(const CMarovexUSBDevice* device) const {
+  for (size_t i = 0; i < m_entries.size(); ++i)
+    if (m_entries[i]->GetDevice() == device) return static_cast<int>(i);
+  return -1;
+}
+
+// ---- Slots found and lost
+// ------------------------------------------------------------------------
+
+bool CMainWnd::RunDiscoveryPass() {
+  return m_discovery->RunPass();
+}
+
+bool CMainWnd::IsPartnerConnected(int slot) const {
+  DeviceIdentity self = m_discovery->Slot(slot);
+  if (!self.paired) return false;
+  DeviceIdentity partner = m_discovery->Slot(self.partnerIndex);
+  return partner.partnerIndex == slot && partner.connected && !partner.devicePath.empty();
+}
+
+void CMainWnd::OnSlotFound(int slot) {
+  DeviceIdentity s = m_discovery->Slot(slot);
+  if (IsKeyboardType(s.deviceType)) {
+    DebugLog("添加一个键盘设备");
+  } else if (IsMouseType(s.deviceType)) {
+    DebugLog("添加一个鼠标设备");
+  } else {
+    DebugLog("添加一个鼠标垫设备");
+  }
+  int primary = FindSlot(s.vendorId, s.productId, s.deviceType, kRoleCommand);
+  DeviceIdentity family = FamilyIdentity(m_discovery->Slots(), slot);
+  bool hasPanel = false;
+  for (CDeviceOptionUI* entry : m_entries)
+    if (entry->GetDevice() && IsSameInterface(entry->GetDevice()->GetIdentity(), family))
+      hasPanel = true;
+  if (!hasPanel) CreateDevicePanel(primary);
+  if (s.role == kRoleEvent) {
+    AttachEventInterface(slot, true);
+  } else if (IsKeyboardType(s.deviceType) || IsMouseType(s.deviceType)) {
+    ConnectPaired(slot);
+  } else {
+    ConnectSingle(slot);
+  }
+  BringToFront();
+}
+
+void CMainWnd::OnSlotLost(int slot) {
+  DeviceIdentity s = m_discovery->Slot(slot);
+  if (IsKeyboardType(s.deviceType)) {
+    DebugLog("删除一个键盘设备");
+  } else if (IsMouseType(s.deviceType)) {
+    DebugLog("删除一个鼠标设备");
+  } else {
+    DebugLog("删除一个鼠标垫设备");
+  }
+  if (s.role == kRoleEvent) {
+    AttachEventInterface(slot, false);
+  } else if (IsKeyboardType(s.deviceType) || IsMouseType(s.deviceType)) {
+    LosePaired(slot);
+  } else {
+    LoseSingle(slot);
+  }
+}
+
+void CMainWnd::ConnectPaired(int slot) {
+  DeviceIdentity s = m_discovery->Slot(slot);
+  bool wireless = IsWirelessType(s.deviceType);
+  if (IsPartnerConnected(slot)) {
+    // The cable came while the receiver is in use: the same panel goes over to the cable.
+    if (!wireless) SwitchVariant(slot);
+    return;
+  }
+  DeviceIdentity family = FamilyIdentity(m_discovery->Slots(), slot);
+  CMarovexUSBDevice* device = FindDevice(family);
+  if (!device) return;
+  CHidCommandChannel& channel = device->CommandChannel();
+  if (!channel.IsOpen()) {
+    std::lock_guard lock(channel.TransferLock());
+    CHidDevice& path = wireless ? channel.WirelessPath() : channel.WiredPath();
+    if (path.Open(s.devicePath, true, true, true, false)) {
+      channel.SetOpen(true);
+      channel.SetMode(wireless ? 2 : 1);
+      device->SetIdentity(family);
+    }
+  }
+  int index = EntryIndexOf(device);
+  if (index < 0) return;
+  // A receiver's entry appears only once its device answers (timer 1001, message 3331).
+  if (!wireless) ShowEntry(index, true, CountVisibleEntries() == 0);
+  m_entries[static_cast<size_t>(index)]->ArmTimer(kTimerDeviceReady, 500);
+}
+
+void CMainWnd::ConnectSingle(int slot) {
+  DeviceIdentity s = m_discovery->Slot(slot);
+  DeviceIdentity row = SupportedDevices()[static_cast<size_t>(slot)];
+  CMarovexUSBDevice* device = FindDevice(row);
+  if (!device) return;
+  CHidCommandChannel& channel = device->CommandChannel();
+  if (!channel.IsOpen()) {
+    std::lock_guard lock(channel.TransferLock());
+    if (channel.WiredPath().Open(s.devicePath, true, true, true, false)) {
+      channel.SetOpen(true);
+      device->SetIdentity(row);
+    }
+  }
+  int index = EntryIndexOf(device);
+  if (index < 0) return;
+  ShowEntry(index, true, CountVisibleEntries() == 0);
+  m_entries[static_cast<size_t>(index)]->ArmTimer(kTimerDeviceReady, 500);
+}
+
+void CMainWnd::LosePaired(int slot) {
+  DeviceIdentity s = m_discovery->Slot(slot);
+  DebugLog(IsKeyboardType(s.deviceType) ? "键盘设备丢失" : "鼠标设备丢失");
+  if (!IsPartnerConnected(slot)) {
+    CMarovexUSBDevice* device = FindDevice(FamilyIdentity(m_discovery->Slots(), slot));
+    if (!device) return;
+    CHidCommandChannel& channel = device->CommandChannel();
+    {
+      std::lock_guard lock(channel.TransferLock());
+      channel.SetOpen(false);
+      channel.WiredPath().Close();
+      channel.WirelessPath().Close();
+    }
+    int index = EntryIndexOf(device);
+    if (index >= 0) HideEntry(index);
+    return;
+  }
+  // The cable went while the receiver is in: back to the receiver. Losing the receiver while the
+  // cable is in use changes nothing.
+  if (!IsWirelessType(s.deviceType)) SwitchVariant(slot);
+}
+
+void CMainWnd::LoseSingle(int slot) {
+  CMarovexUSBDevice* device = FindDevice(SupportedDevices()[static_cast<size_t>(slot)]);
+  if (!device) return;
+  CHidCommandChannel& channel = device->CommandChannel();
+  {
+    std::lock_guard lock(channel.TransferLock());
+    channel.SetOpen(false);
+    channel.WiredPath().Close();
+  }
+  int index = EntryIndexOf(device);
+  if (index >= 0) HideEntry(index);
+}
+
+void CMainWnd::SwitchVariant(int slot) {
+  DeviceIdentity s = m_discovery->Slot(slot);
+  const auto& table = SupportedDevices();
+  CMarovexUSBDevice* device = FindDevice(table[static_cast<size_t>(slot)]);
+  if (!device && s.paired) device = FindDevice(table[s.partnerIndex]);
+  if (!device) return;
+  CHidCommandChannel& channel = device->CommandChannel();
+  bool nowWireless = channel.IsWireless();
+  bool opened = false;
+  {
+    std::lock_guard lock(channel.TransferLock());
+    channel.SetOpen(false);
+    if (nowWireless) {
+      channel.WiredPath().Close();
+      opened = channel.WiredPath().Open(s.devicePath, true, true, true, false);
+    } else {
+      DeviceIdentity partner = m_discovery->Slot(s.partnerIndex);
+      channel.WirelessPath().Close();
+      opened = channel.WirelessPath().Open(partner.devicePath, true, true, true, false);
+    }
+    if (opened) channel.SetOpen(true);
+  }
+  if (!opened) return;
+  int index = EntryIndexOf(device);
+  CDeviceOptionUI* entry = index >= 0 ? m_entries[static_cast<size_t>(index)] : nullptr;
+  if (!nowWireless) {
+    channel.SetMode(2);
+    if (device->GetPowerPolling() == 1) {
+      for (int attempt = 0; attempt < 26; ++attempt) {
+        if (channel.QueryWirelessLink()) break;
+        DebugLog("获取2.4G模式失败");
+        if (m_sleep) m_sleep(50);
+      }
+      DebugLog("获取2");
+      device->PollPowerState();
+    }
+    if (entry) entry->ArmTimer(kTimerWirelessWatch, 2000);
+  } else {
+    channel.SetMode(1);
+    if (entry) entry->ArmTimer(kTimerDeviceReady, 500);
+    OnWirelessLink(device->GetKindRow(), true);
+    if (device->GetPowerPolling() == 1) device->PollPowerState();
+  }
+}
+
+void CMainWnd::AttachEventInterface(int slot, bool attach) {
+  DeviceIdentity s = m_discovery->Slot(slot);
+  CMarovexUSBDevice* device = FindDevice(FamilyIdentity(m_discovery->Slots(), slot));
+  if (!device) return;
+  if (attach) {
+    device->AttachEventInterface(s.devicePath, s.deviceType);
+  } else {
+    device->DetachEventInterface(s.deviceType);
+  }
+}
+
+void CMainWnd::OnWirelessLink(int kindRow, bool up) {
+  if (kindRow < 0 || kindRow >= kKindRows) return;
+  for (CMarovexUSBDevice* device : m_kindDevices[static_cast<size_t>(kindRow)]) {
+    int index = EntryIndexOf(device);
+    if (index < 0) continue;
+    if (!up) {
+      HideEntry(index);
+      DebugLog("2.4gcesvdfherhue 1");
+    } else if (!m_entries[static_cast<size_t>(index)]->IsEntryVisible()) {
+      ShowEntry(index, true, CountVisibleEntries() == 0);
+    }
+  }
+}
+
+// ---- Entries
+// -------------------------------------------------------------------------------------
+
+CMarovexUSBDevice* CMainWnd::ActiveDevice() const {
+  for (CDeviceOptionUI* entry : m_entries)
+    if (entry->IsEntryVisible() && entry->IsSelected()) return entry->GetDevice();
+  return m_entries.empty() ? nullptr : m_entries.back()->GetDevice();
+}
+
+int CMainWnd::CountVisibleEntries(int* firstIndex) const {
+  int count = 0;
+  if (firstIndex) *firstIndex = -1;
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    if (!m_entries[i]->IsEntryVisible()) continue;
+    if (count == 0 && firstIndex) *firstIndex = static_cast<int>(i);
+    ++count;
+  }
+  return count;
+}
+
+void CMainWnd::ShowEntry(int index, bool visible, bool select) {
+  if (index < 0 || index >= static_cast<int>(m_entries.size())) return;
+  CDeviceOptionUI* entry = m_entries[static_cast<size_t>(index)];
+  entry->SetEntryVisible(visible);
+  auto* deviceSwitch = static_cast<CTabLayoutUI*>(m_pm.FindControl("device_switch"));
+  auto* powerSwitch = static_cast<CTabLayoutUI*>(m_pm.FindControl("device_power_switch"));
+  if (select) {
+    if (deviceSwitch) deviceSwitch->SelectItem(entry->TabIndex());
+    if (powerSwitch) {
+      if (entry->PowerIndex() < 0) {
+        powerSwitch->SetVisible(false);
+      } else {
+        powerSwitch->SetVisible(true);
+        powerSwitch->SelectItem(entry->PowerIndex());
+      }
+    }
+    entry->Select();
+  }
+  int visibleCount = 0;
+  int syncTicked = 0;
+  for (CDeviceOptionUI* e : m_entries) {
+    if (!e->IsEntryVisible()) continue;
+    ++visibleCount;
+    if (e->IsSyncTicked()) ++syncTicked;
+  }
+  if (CControlUI* hint = m_pm.FindControl("No_device_Link")) {
+    hint->SetVisible(visibleCount == 0);
+    if (visibleCount == 0) {
+      if (powerSwitch) powerSwitch->SelectItem(0);
+      if (deviceSwitch) deviceSwitch->SelectItem(0);
+    }
+  }
+  SetSyncAvailable(visibleCount >= 2);
+  if (syncTicked < 2)
+    for (CDeviceOptionUI* e : m_entries) e->SetSyncTicked(false);
+}
+
+void CMainWnd::HideEntry(int index) {
+  if (index < 0 || index >= static_cast<int>(m_entries.size())) return;
+  CDeviceOptionUI* entry = m_entries[static_cast<size_t>(index)];
+  int next = -1;
+  if (entry->IsEntryVisible() && entry->IsSelected()) {
+    // The sub-windows that belong to the selected device close with it.
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+      if (static_cast<int>(i) != index && m_entries[i]->IsEntryVisible()) {
+        next = static_cast<int>(i);
+        break;
+      }
+    }
+  }
+  ShowEntry(index, false, false);
+  if (next >= 0) ShowEntry(next, true, true);
+}
+
+void CMainWnd::SelectPreviousEntry() {
+  int selected = -1;
+  for (size_t i = 0; i < m_entries.size(); ++i)
+    if (m_entries[i]->IsEntryVisible() && m_entries[i]->IsSelected())
+      selected = static_cast<int>(i);
+  for (int i = selected - 1; i >= 0; --i) {
+    if (m_entries[static_cast<size_t>(i)]->IsEntryVisible()) {
+      ShowEntry(i, true, true);
+      return;
+    }
+  }
+}
+
+void CMainWnd::SelectNextEntry() {
+  int selected = -1;
+  for (size_t i = 0; i < m_entries.size(); ++i)
+    if (m_entries[i]->IsEntryVisible() && m_entries[i]->IsSelected())
+      selected = static_cast<int>(i);
+  if (selected < 0) return;
+  for (size_t i = static_cast<size_t>(selected) + 1; i < m_entries.size(); ++i) {
+    if (m_entries[i]->IsEntryVisible()) {
+      ShowEntry(static_cast<int>(i), true, true);
+      return;
+    }
+  }
+}
+
+// ---- Lighting synchronisation
+// --------------------------------------------------------------------
+
+void CMainWnd::SetSyncAvailable(bool available) {
+  m_syncAvailable = available;
+  if (available) return;
+  for (const auto& devices : m_kindDevices)
+    for (CMarovexUSBDevice* device : devices) device->CommandChannel().SetLightingSuspended(false);
+}
+
+bool CMainWnd::StartLightingSync() {
+  CMarovexUSBDevice* active = ActiveDevice();
+  if (!active) return false;
+  std::array<uint32_t, 4> words = active->GetLightParams();
+  uint8_t record[16];
+  for (size_t w = 0; w < 4; ++w)
+    for (size_t b = 0; b < 4; ++b) record[w * 4 + b] = static_cast<uint8_t>(words[w] >> (8 * b));
+  int syncMode = SyncModeFor(active->GetDeviceType(), record[0]);
+  if (syncMode < 0) return false;
+  {
+    std::lock_guard lock(m_devicesMutex);
+    m_syncMode = syncMode;
+    std::copy(record, record + 8, m_syncRecord.begin());
+  }
+  for (int kindRow = 0; kindRow < kKindRows; ++kindRow) {
+    for (CMarovexUSBDevice* device : m_kindDevices[static_cast<size_t>(kindRow)]) {
+      if (!device->CommandChannel().IsOpen()) continue;
+      device->CommandChannel().SetLightingSuspended(true);
+      uint8_t own[16];
+      std::copy(record, record + 16, own);
+      own[0] = ModeForSync(kindRow, syncMode);
+      uint32_t w[4];
+      for (size_t i = 0; i < 4; ++i)
+        w[i] = own[i * 4] | own[i * 4 + 1] << 8 | own[i * 4 + 2] << 16 |
+               static_cast<uint32_t>(own[i * 4 + 3]) << 24;
+      device->SetLightParams(w[0], w[1], w[2], w[3]);
+      device->SaveProfile();
+      device->ShowKeyAssignments();
+      device->WriteDeviceParams(0, 0, 0, 0, 0);
+    }
+  }
+  return true;
+}
+
+void CMainWnd::SetAllLeds(uint8_t c0, uint8_t c1, uint8_t c2, uint8_t alpha) {
+  uint32_t value = PackLedColour(c0, c1, c2, alpha);
+  for (const auto& devices : m_kindDevices) {
+    for (CMarovexUSBDevice* device : devices) {
+      if (!device->CommandChannel().IsLightingSuspended()) continue;
+      for (int i = 0; i < device->GetLedCount(); ++i) device->SetLedColor(i, value);
+    }
+  }
+}
+
+bool CMainWnd::LightingSyncTick(uint32_t nowMs) {
+  std::lock_guard lock(m_devicesMutex);
+  bool anySuspended = false;
+  for (const auto& devices : m_kindDevices)
+    for (CMarovexUSBDevice* device : devices)
+      if (device->CommandChannel().IsOpen() && device->CommandChannel().IsLightingSuspended())
+        anySuspended = true;
+  if (!anySuspended || m_syncMode < 0) return false;
+  // Ticks are counted like the devices' lighting threads: one per advance of the clock.
+  if (nowMs != m_syncLastTick) {
+    m_syncLastTick = nowMs;
+    ++m_syncTicks;
+  }
+  uint8_t speed = std::min<uint8_t>(m_syncRecord[2], 4);
+  if (m_syncTicks >= kSyncIntervals[speed]) {
+    m_syncTicks = 0;
+    RunSyncStep(nowMs);
+  }
+  return true;
+}
+
+void CMainWnd::RunSyncStep(uint32_t nowMs) {
+  const uint8_t brightness = LightTables::kBrightness[std::min<uint8_t>(m_syncRecord[1], 4)];
+  const uint8_t speed = std::min<uint8_t>(m_syncRecord[2], 4);
+  const uint8_t direction = m_syncRecord[3];
+  const bool multicolour = m_syncRecord[4] != 0;
+  const auto& wheel = LightTables::kColourWheel;
+  uint8_t c0 = m_syncRecord[5], c1 = m_syncRecord[6], c2 = m_syncRecord[7];
+  switch (m_syncMode) {
+    case 0: {
+      m_syncPhase = CMarovexUSBDevice::StepPhase(direction, 128, m_syncPhase, 1);
+      if (multicolour && m_syncPhase < 2)
+        m_syncColourIndex = CMarovexUSBDevice::StepPhase(1, 192, m_syncColourIndex, 16);
+      if (multicolour) {
+        c0 = wheel[m_syncColourIndex][0];
+        c1 = wheel[m_syncColourIndex][1];
+        c2 = wheel[m_syncColourIndex][2];
+      }
+      uint8_t alpha =
+          static_cast<uint8_t>(LightTables::kBreathingCurve[m_syncPhase & 0x7F] * brightness / 256);
+      SetAllLeds(c0, c1, c2, alpha);
+      break;
+    }
+    case 1:
+      SetAllLeds(c0, c1, c2, brightness);
+      break;
+    case 2:
+      if (nowMs - m_syncLastToggle >= static_cast<uint32_t>(kSyncIntervals[speed]) * 200u) {
+        m_syncBlink = !m_syncBlink;
+        m_syncLastToggle = nowMs;
+        m_syncFlashPosition = static_cast<uint8_t>(m_syncFlashPosition + 14);
+        if (m_syncFlashPosition >= 192) m_syncFlashPosition = 0;
+      }
+      if (m_syncBlink) {
+        if (multicolour) {
+          c0 = wheel[m_syncFlashPosition][0];
+          c1 = wheel[m_syncFlashPosition][1];
+          c2 = wheel[m_syncFlashPosition][2];
+        }
+        SetAllLeds(c0, c1, c2, brightness);
+      } else {
+        SetAllLeds(0, 0, 0, 0);
+      }
+      break;
+    case 3:
+      m_syncPhase = CMarovexUSBDevice::StepPhase(1, 192, m_syncPhase, 1);
+      SetAllLeds(wheel[m_syncPhase][0], wheel[m_syncPhase][1], wheel[m_syncPhase][2], brightness);
+      break;
+    default:
+      SetAllLeds(0, 0, 0, 0);
+      break;
+  }
+}
+
+}  // namespace korvalen

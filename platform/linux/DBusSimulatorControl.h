@@ -1,0 +1,41 @@
+#pragma once
+// In --simulate mode the running program exports "/KORVALEN/Simulator" on its bus name, so a
+// user or a test can plug, unplug and switch the simulated products while it runs:
+//   dbus-send --session --print-reply --dest=org.korvalen.KORVALEN /KORVALEN/Simulator \
+//     org.korvalen.KORVALEN.Simulator.Simulate string:unplug string:mouse-cable
+
+#include <QObject>
+#include <QString>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusContext>
+
+namespace korvalen {
+
+namespace sim {
+class SimulatedSetup;
+}
+
+inline constexpr char kSimulatorObjectPath[] = "/KORVALEN/Simulator";
+inline constexpr char kSimulatorInterfaceName[] = "org.korvalen.KORVALEN.Simulator";
+
+class DBusSimulatorControl : public QObject, protected QDBusContext {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.korvalen.KORVALEN.Simulator")
+
+ public:
+  DBusSimulatorControl(sim::SimulatedSetup& setup, QDBusConnection connection);
+  ~DBusSimulatorControl() override;
+  bool IsRegistered() const { return registered_; }
+
+ public Q_SLOTS:
+  // Answers an error naming the problem for an unknown action or product.
+  bool Simulate(const QString& action, const QString& product);
+  QStringList Products();
+
+ private:
+  sim::SimulatedSetup& setup_;
+  QDBusConnection connection_;
+  bool registered_ = false;
+};
+
+}  // namespace korvalen

@@ -1,0 +1,239 @@
+// The main window's device list with simulated products: entries shown and hidden as products
+// come and go, the cable/receiver switch, the hint, and lighting synchronisation.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "app/DeviceOptionUI.h"
+#include "app/MainWnd.h"
+#include "device/MarovexUSBDevice.h"
+#include "hid/HidBackend.h"
+#include "sim/SimulatedSetup.h"
+#include "support/ProgramFixture.h"
+#include "uilib/controls/UITabLayout.h"
+
+namespace korvalen {
+namespace {
+
+using namespace DuiLib;
+
+constexpr int kMouseEntry = 0;  // created at start-up, mouse first
+constexpr int kKeyboardEntry = 1;
+
+class DeviceListTest : public testing::ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    auto backend = std::make_shared<sim::SimulatedHidBackend>();
+    setup = std::make_unique<sim::SimulatedSetup>(backend);
+    SetHidBackend(backend);
+    window = std::make_unique<CMainWnd>(nullptr);
+    window->SetWorkersEnabled(workers);
+    window->SetSleepFunction([](int) {});
+    ASSERT_TRUE(window->Create(nullptr, "KORVALEN", WS_POPUP | WS_VISIBLE, 0, 0, 800, 572));
+  }
+  void TearDown() override {
+    if (IsWindow(window->GetHWND())) window->DestroyWindow();
+    window.reset();
+    SetHidBackend(nullptr);
+    setup.reset();
+    ProgramFixture::TearDown();
+  }
+
+  // One discovery pass, then the UI catches up with timers due within `ms`.
+  void Pass(int ms = 600) {
+    ASSERT_TRUE(window->RunDiscoveryPass());
+    host.AdvanceTime(static_cast<uint64_t>(ms));
+  }
+  CDeviceOptionUI* Entry(int i) { return window->Entries().at(static_cast<size_t>(i)); }
+  bool Visible(int i) { return Entry(i)->IsEntryVisible(); }
+  CMarovexUSBDevice* Device(int i) { return Entry(i)->GetDevice(); }
+  CControlUI* Find(const char* name) { return window->GetPaintManager().FindControl(name); }
+
+  bool workers = false;
+  std::unique_ptr<sim::SimulatedSetup> setup;
+  std::unique_ptr<CMainWnd> window;
+};
+
+TEST_F(DeviceListTest, StartsWithMouseAndKeyboardPanelsHiddenAndTheHintShown) {
+  ASSERT_EQ(window->Entries().size(), 2u);
+  EXPECT_EQ(Device(kMouseEntry)->GetKindName(), "mouse");
+  EXPECT_EQ(Device(kKeyboardEntry)->GetKindName(), "keyboard");
+  EXPECT_FALSE(Visible(kMouseEntry));
+  EXPECT_FALSE(Visible(kKeyboardEntry));
+  EXPECT_TRUE(Find("No_device_Link")->IsVisible());
+}
+
+TEST_F(DeviceListTest, ReceiverEntryAppearsOnlyAfterTheFirstGoodLinkCheck) {
+  setup->Keyboard().PlugReceiver();
+  ASSERT_TRUE(window->RunDiscoveryPass());
+  EXPECT_FALSE(Visible(kKeyboardEntry)) << "shown before the link was checked";
+  EXPECT_TRUE(Device(kKeyboardEntry)->CommandChannel().IsOpen());
+  EXPECT_TRUE(Device(kKeyboardEntry)->CommandChannel().IsWireless());
+  host.AdvanceTime(499);
+  EXPECT_FALSE(Visible(kKeyboardEntry));
+  host.AdvanceTime(1);
+  EXPECT_TRUE(Visible(kKeyboardEntry));
+  EXPECT_FALSE(Find("No_device_Link")->IsVisible());
+}
+
+TEST_F(DeviceListTest, CableWhileReceiverIsInUseSwitchesTheSamePanelAndBack) {
+  setup->Mouse().PlugReceiver();
+  Pass();
+  ASSERT_TRUE(Visible(kMouseEntry));
+  size_t entries = window->Entries().size();
+  CHidCommandChannel& channel = Device(kMouseEntry)->CommandChannel();
+  ASSERT_TRUE(channel.IsWireless());
+
+  setup->Mouse().PlugCable();
+  Pass();
+  EXPECT_EQ(window->Entries().size(), entries);
+  EXPECT_FALSE(channel.IsWireless());
+  EXPECT_TRUE(channel.IsOpen());
+  EXPECT_TRUE(Visible(kMouseEntry));
+
+  setup->Mouse().UnplugCable();
+  Pass();
+  EXPECT_TRUE(channel.IsWireless());
+  EXPECT_TRUE(channel.IsOpen());
+  EXPECT_TRUE(Visible(kMouseEntry));
+}
+
+TEST_F(DeviceListTest, ReceiverUnpluggedWhileCableIsInUseChangesNothing) {
+  setup->Keyboard().PlugCable();
+  Pass();
+  setup->Keyboard().PlugReceiver();
+  Pass();
+  CHidCommandChannel& channel = Device(kKeyboardEntry)->CommandChannel();
+  ASSERT_FALSE(channel.IsWireless());
+  setup->Keyboard().UnplugReceiver();
+  Pass();
+  EXPECT_FALSE(channel.IsWireless());
+  EXPECT_TRUE(channel.IsOpen());
+  EXPECT_TRUE(Visible(kKeyboardEntry));
+}
+
+TEST_F(DeviceListTest, LastDeviceUnpluggedShowsTheHintAndSelectsTabZero) {
+  setup->MousePad().Plug();
+  Pass();
+  int padEntry = static_cast<int>(window->Entries().size()) - 1;
+  ASSERT_TRUE(Visible(padEntry));
+  auto* deviceSwitch = static_cast<CTabLayoutUI*>(Find("device_switch"));
+  EXPECT_NE(deviceSwitch->GetCurSel(), 0);
+  setup->MousePad().Unplug();
+  Pass();
+  EXPECT_FALSE(Visible(padEntry));
+  EXPECT_TRUE(Find("No_device_Link")->IsVisible());
+  EXPECT_EQ(deviceSwitch->GetCurSel(), 0);
+  EXPECT_EQ(static_cast<CTabLayoutUI*>(Find("device_power_switch"))->GetCurSel(), 0);
+  EXPECT_FALSE(Device(padEntry)->CommandChannel().IsOpen());
+}
+
+TEST_F(DeviceListTest, HeadsetThenMousePadAreAppendedInThatOrder) {
+  setup->Headset().Plug();
+  Pass();
+  // The headset gets no framed lighting traffic: it has no command interface for it.
+  EXPECT_TRUE(setup->Headset().Product().Received().empty());
+  setup->MousePad().Plug();
+  Pass();
+  ASSERT_EQ(window->Entries().size(), 4u);
+  EXPECT_EQ(Device(2)->GetKindName(), "HD");
+  EXPECT_EQ(Device(3)->GetKindName(), "MousePad");
+}
+
+TEST_F(DeviceListTest, OneVisibleEntryMakesSyncUnavailableAndClearsSuspension) {
+  setup->Keyboard().PlugCable();
+  setup->MousePad().Plug();
+  Pass();
+  EXPECT_TRUE(window->IsSyncAvailable());
+  Device(kKeyboardEntry)->CommandChannel().SetLightingSuspended(true);
+  setup->MousePad().Unplug();
+  Pass();
+  EXPECT_FALSE(window->IsSyncAvailable());
+  EXPECT_FALSE(Device(kKeyboardEntry)->CommandChannel().IsLightingSuspended());
+}
+
+TEST_F(DeviceListTest, SynchronisationFromAnUnmappedModeChangesNothing) {
+  setup->Keyboard().PlugCable();
+  setup->Mouse().PlugCable();
+  Pass();
+  window->ShowEntry(kKeyboardEntry, true, true);
+  Device(kKeyboardEntry)->SetLightParams(7, 0, 0, 0);  // mode 7: not one the sync knows
+  EXPECT_FALSE(window->StartLightingSync());
+  EXPECT_FALSE(Device(kMouseEntry)->CommandChannel().IsLightingSuspended());
+
+  Device(kKeyboardEntry)->SetLightParams(6 | 4 << 8, 0xFF << 8, 0, 0);  // static, full, red
+  ASSERT_TRUE(window->StartLightingSync());
+  EXPECT_EQ(window->SyncMode(), 1);
+  EXPECT_TRUE(Device(kMouseEntry)->CommandChannel().IsLightingSuspended());
+  EXPECT_EQ(Device(kMouseEntry)->GetLightParams()[0] & 0xFF, 3u) << "mouse static mode";
+  for (uint32_t t = 1; t <= 30; ++t) window->LightingSyncTick(t);
+  EXPECT_EQ(Device(kMouseEntry)->GetLedColor(0), PackLedColour(255, 0, 0, 255));
+}
+
+TEST_F(DeviceListTest, ActiveDeviceAndNeighbourSelection) {
+  setup->Keyboard().PlugCable();
+  setup->Mouse().PlugCable();
+  setup->Headset().Plug();
+  Pass();
+  window->ShowEntry(kMouseEntry, true, true);
+  EXPECT_EQ(window->ActiveDevice(), Device(kMouseEntry));
+  window->SelectPreviousEntry();  // nothing before the first: no wrap
+  EXPECT_EQ(window->ActiveDevice(), Device(kMouseEntry));
+  window->SelectNextEntry();
+  EXPECT_EQ(window->ActiveDevice(), Device(kKeyboardEntry));
+  window->SelectNextEntry();
+  window->SelectNextEntry();
+  EXPECT_EQ(window->ActiveDevice(), Device(2));
+  int first = -2;
+  EXPECT_EQ(window->CountVisibleEntries(&first), 3);
+  EXPECT_EQ(first, 0);
+}
+
+class DeviceListStormTest : public DeviceListTest {
+ protected:
+  void SetUp() override {
+    workers = true;
+    DeviceListTest::SetUp();
+  }
+};
+
+TEST_F(DeviceListStormTest, HotPlugStormWithThreadsRunningEndsConsistent) {
+  ASSERT_TRUE(window->WorkersRunning());
+  std::mt19937 random(1234);
+  const std::vector<std::string> products = sim::SimulatedSetup::Products();
+  for (int cycle = 0; cycle < 300; ++cycle) {
+    const std::string& product = products[random() % products.size()];
+    setup->Apply(random() % 2 ? "plug" : "unplug", product, nullptr);
+    // Let the UI thread take what the discovery thread sends, with time moving on; the real
+    // sleep lets the discovery thread run passes in the middle of the storm.
+    host.RunPending();
+    host.AdvanceTime(random() % 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  }
+  for (const std::string& product : products) setup->Apply("unplug", product, nullptr);
+  setup->Apply("plug", "keyboard-cable", nullptr);
+  setup->Apply("plug", "headset", nullptr);
+  // The discovery thread needs a few passes (100 ms of real time each) to settle.
+  ASSERT_TRUE(host.PumpUntil(
+      [&] {
+        host.AdvanceTime(600);
+        DeviceSlotList slots = window->Discovery().Slots();
+        return slots[0].connected && slots[10].connected && !slots[4].connected &&
+               !slots[6].connected && !slots[8].connected;
+      },
+      10000));
+  host.AdvanceTime(600);
+  EXPECT_TRUE(Visible(kKeyboardEntry));
+  EXPECT_FALSE(Visible(kMouseEntry));
+  EXPECT_EQ(window->CountVisibleEntries(), 2);
+  window->DestroyWindow();
+  EXPECT_FALSE(window->WorkersRunning());
+}
+
+}  // namespace
+}  // namespace korvalen
