@@ -1,8 +1,9 @@
 #pragma once
 // In --simulate mode the running program exports "/KORVALEN/Simulator" on its bus name, so a
 // user or a test can plug, unplug and switch the simulated products while it runs:
-//   dbus-send --session --print-reply --dest=org.korvalen.KORVALEN /KORVALEN/Simulator \
+//   dbus-send --session --print-reply --dest=org.korvalen.KORVALEN /KORVALEN/Simulator
 //     org.korvalen.KORVALEN.Simulator.Simulate string:unplug string:mouse-cable
+// (one command line).
 
 #include <QObject>
 #include <QString>

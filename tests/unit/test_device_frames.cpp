@@ -184,7 +184,9 @@ TEST_P(LightingClaimTest, OnlyTheKeyboardFamilyClaims) {
   device->SetLightingOutputEnabled(true);
   EXPECT_TRUE(device->IsLightingOutputEnabled());
   EXPECT_EQ(CountCommand(product->Received(), 0x1C), type == DeviceType::KeyboardWired ? 1u : 0u);
-  if (keyboard) EXPECT_TRUE(keyboard->Memory().hostLightingClaimed);
+  if (keyboard) {
+    EXPECT_TRUE(keyboard->Memory().hostLightingClaimed);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, LightingClaimTest,

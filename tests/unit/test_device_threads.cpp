@@ -67,7 +67,9 @@ class LightingModeTest : public ::testing::TestWithParam<ModeCase> {
     CMarovexUSBDevice::LightingPass last = CMarovexUSBDevice::LightingPass::Counted;
     // Enough passes for the slowest threshold at speed 4 (7 ticks, 2 ms apart).
     for (uint32_t t = 2; t <= 40 && device.ran.empty(); t += 2) last = device.LightingThreadStep(t);
-    if (device.ran.empty()) EXPECT_EQ(last, CMarovexUSBDevice::LightingPass::Default);
+    if (device.ran.empty()) {
+      EXPECT_EQ(last, CMarovexUSBDevice::LightingPass::Default);
+    }
     return device.ran;
   }
 };

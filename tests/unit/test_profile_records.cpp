@@ -288,7 +288,7 @@ TEST(ProfileRecords, MouseSettingsReadTheTwoObjectsApart) {
 
 TEST(ProfileRecords, PresetNameMustBeText) {
   EXPECT_EQ(CorrectionPreset::FromJson(Parse(R"({"CorrectName": 5, "CorrectSelect": 1})")),
-            (CorrectionPreset{.select = 1}));
+            (CorrectionPreset{.select = 1, .name = {}}));
 }
 
 }  // namespace

@@ -54,10 +54,6 @@ struct UnreachableCase {
   std::function<void(SimWirelessPeripheral&)> makeUnreachable;
 };
 
-void PrintTo(const UnreachableCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 const UnreachableCase kUnreachable[] = {
     {"SwitchedOff", [](SimWirelessPeripheral& d) { d.SetSwitchedOn(false); }},
     {"OutOfRange", [](SimWirelessPeripheral& d) { d.SetInRange(false); }},
