@@ -145,7 +145,17 @@ void CDeviceOptionUI::OnTimer(uint32_t id) {
 
 void CDeviceOptionUI::OnFrameTimer() {
   m_device->SendLightFrame();
-  if (IsSelected() && m_device->IsPreviewEnabled() && m_preview) m_preview->Invalidate();
+  if (IsSelected() && m_device->IsPreviewEnabled() && m_preview) {
+    // Redraw only when the colours moved: a still preview costs nothing at 200 frames a second.
+    uint64_t hash = 1469598103934665603ull;
+    for (int i = 0; i < m_device->GetLedCount(); ++i)
+      hash = (hash ^ m_device->GetLedColor(i)) * 1099511628211ull;
+    if (hash != m_previewHash || !m_previewDrawn) m_preview->Invalidate();
+    m_previewHash = hash;
+    m_previewDrawn = true;
+  } else {
+    m_previewDrawn = false;
+  }
   CHidCommandChannel& channel = m_device->CommandChannel();
   if (channel.IsOpen()) ArmTimer(kTimerLightFrame, channel.IsWireless() ? 50 : 5);
 }

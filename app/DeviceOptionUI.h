@@ -78,6 +78,8 @@ class CDeviceOptionUI : public DuiLib::CHorizontalLayoutUI, public IDeviceListEn
   int m_tabIndex = -1;
   DuiLib::CControlUI* m_preview = nullptr;
   int m_retry = 0;
+  uint64_t m_previewHash = 0;
+  bool m_previewDrawn = false;
 };
 
 // Registers the list entry's class with the control factory.
