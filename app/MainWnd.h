@@ -128,6 +128,9 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   void ConnectSingle(int slot);
   void LosePaired(int slot);
   void LoseSingle(int slot);
+  // Closes a family's command channel and hides its entry.
+  void DisconnectDevice(CMarovexUSBDevice* device);
+  int SelectedEntryIndex() const;
   void SwitchVariant(int slot);
   void AttachEventInterface(int slot, bool attach);
   void RunSyncStep(uint32_t nowMs);

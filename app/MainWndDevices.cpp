@@ -289,17 +289,7 @@ void CMainWnd::LosePaired(int slot) {
   DeviceIdentity s = m_discovery->Slot(slot);
   DebugLog(IsKeyboardType(s.deviceType) ? "键盘设备丢失" : "鼠标设备丢失");
   if (!IsPartnerConnected(slot)) {
-    CMarovexUSBDevice* device = FindDevice(FamilyIdentity(m_discovery->Slots(), slot));
-    if (!device) return;
-    CHidCommandChannel& channel = device->CommandChannel();
-    {
-      std::lock_guard lock(channel.TransferLock());
-      channel.SetOpen(false);
-      channel.WiredPath().Close();
-      channel.WirelessPath().Close();
-    }
-    int index = EntryIndexOf(device);
-    if (index >= 0) HideEntry(index);
+    DisconnectDevice(FindDevice(FamilyIdentity(m_discovery->Slots(), slot)));
     return;
   }
   // The cable went while the receiver is in: back to the receiver. Losing the receiver while the
@@ -308,13 +298,17 @@ void CMainWnd::LosePaired(int slot) {
 }
 
 void CMainWnd::LoseSingle(int slot) {
-  CMarovexUSBDevice* device = FindDevice(SupportedDevices()[static_cast<size_t>(slot)]);
+  DisconnectDevice(FindDevice(SupportedDevices()[static_cast<size_t>(slot)]));
+}
+
+void CMainWnd::DisconnectDevice(CMarovexUSBDevice* device) {
   if (!device) return;
   CHidCommandChannel& channel = device->CommandChannel();
   {
     std::lock_guard lock(channel.TransferLock());
     channel.SetOpen(false);
     channel.WiredPath().Close();
+    channel.WirelessPath().Close();  // never opened for a single-variant family
   }
   int index = EntryIndexOf(device);
   if (index >= 0) HideEntry(index);
@@ -464,11 +458,16 @@ void CMainWnd::HideEntry(int index) {
   if (next >= 0) ShowEntry(next, true, true);
 }
 
-void CMainWnd::SelectPreviousEntry() {
+int CMainWnd::SelectedEntryIndex() const {
   int selected = -1;
   for (size_t i = 0; i < m_entries.size(); ++i)
     if (m_entries[i]->IsEntryVisible() && m_entries[i]->IsSelected())
       selected = static_cast<int>(i);
+  return selected;
+}
+
+void CMainWnd::SelectPreviousEntry() {
+  int selected = SelectedEntryIndex();
   for (int i = selected - 1; i >= 0; --i) {
     if (m_entries[static_cast<size_t>(i)]->IsEntryVisible()) {
       ShowEntry(i, true, true);
@@ -478,10 +477,7 @@ void CMainWnd::SelectPreviousEntry() {
 }
 
 void CMainWnd::SelectNextEntry() {
-  int selected = -1;
-  for (size_t i = 0; i < m_entries.size(); ++i)
-    if (m_entries[i]->IsEntryVisible() && m_entries[i]->IsSelected())
-      selected = static_cast<int>(i);
+  int selected = SelectedEntryIndex();
   if (selected < 0) return;
   for (size_t i = static_cast<size_t>(selected) + 1; i < m_entries.size(); ++i) {
     if (m_entries[i]->IsEntryVisible()) {

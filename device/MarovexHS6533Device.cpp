@@ -1,6 +1,5 @@
 #include "device/MarovexHS6533Device.h"
 
-#include "ui/DeviceKeyButtonUI.h"
 #include "uilib/core/UIString.h"
 
 namespace korvalen {
@@ -46,12 +45,7 @@ void CMarovexHS6533Device::BindDeviceControls() {
 }
 
 void CMarovexHS6533Device::SendLightFrame() {
-  if (!IsLightingOutputEnabled()) return;
-  for (int i = 0; i < GetLedCount(); ++i) {
-    const uint32_t entry = GetLedColor(i);
-    if (CDeviceKeyButtonUI* button = GetLedButton(i); button && button->IsVisible())
-      button->SetKeyLight(LedButtonColour(entry), LedAlpha(entry), true);
-  }
+  if (IsLightingOutputEnabled()) UpdateLedButtons();
 }
 
 }  // namespace korvalen

@@ -384,16 +384,22 @@ void CMarovexUSBDevice::LightStepOff() {
 
 // ---- Frame output ----
 
+void CMarovexUSBDevice::UpdateLedButtons() {
+  for (int i = 0; i < GetLedCount(); ++i) {
+    const uint32_t entry = GetLedColor(i);
+    if (CDeviceKeyButtonUI* button = GetLedButton(i); button && button->IsVisible())
+      button->SetKeyLight(LedButtonColour(entry), LedAlpha(entry), true);
+  }
+}
+
 void CMarovexUSBDevice::SendLightFrame() {
   if (!IsLightingOutputEnabled()) return;
+  UpdateLedButtons();
   std::array<uint8_t, kLightFrameLength> frame{};
   const int count = GetLedCount();
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < std::min(count, kFrameLedLimit); ++i) {
     const uint32_t entry = m_ledColours[static_cast<size_t>(i)].load(std::memory_order_relaxed);
     const uint8_t alpha = LedAlpha(entry);
-    if (CDeviceKeyButtonUI* button = GetLedButton(i); button && button->IsVisible())
-      button->SetKeyLight(LedButtonColour(entry), alpha, true);
-    if (i >= kFrameLedLimit) continue;
     const size_t at = 3 * static_cast<size_t>(i);
     frame[at] = static_cast<uint8_t>(LedC0(entry) * alpha >> 8);
     frame[at + 1] = static_cast<uint8_t>(LedC1(entry) * alpha >> 8);

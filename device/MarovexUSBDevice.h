@@ -319,6 +319,8 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
  protected:
   // Base binding rules applied to one select panel's DeviceKeyButton children.
   void BindButtonsIn(DuiLib::CContainerUI* selectPanel);
+  // Shows the current LED colours on the panel's visible LED buttons.
+  void UpdateLedButtons();
   // The first control of class "SelectPanel" below `root` (root included).
   static DuiLib::CContainerUI* FindSelectPanelBelow(DuiLib::CControlUI* root);
   void SetSelectPanel(DuiLib::CContainerUI* panel) { m_selectPanel = panel; }
