@@ -182,6 +182,11 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   IDeviceLightingPanel* GetLightingPanel() const { return m_lightingPanel; }
   void SetProfilePanel(DuiLib::CControlUI* panel) { m_profilePanel = panel; }
   DuiLib::CControlUI* GetProfilePanel() const { return m_profilePanel; }
+  // Identifier of the profile the device works on ("profileUUID"); the profile panel hands it
+  // over when the device page is built and on every profile switch. PrepareProfileFiles turns
+  // it into the profile path.
+  void SetCurrentProfileId(const std::string& id) { m_currentProfileId = id; }
+  const std::string& GetCurrentProfileId() const { return m_currentProfileId; }
 
   // Data folders of the kind (each ends with "/"); the user folder is created when missing.
   std::string DefaultDataFolder() const;
@@ -389,6 +394,7 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   std::string m_layoutFile;
   std::string m_lightingFileStem;
   std::string m_kindName;
+  std::string m_currentProfileId;
 
   // Identity.
   DeviceIdentity m_identity;
