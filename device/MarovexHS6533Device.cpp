@@ -5,6 +5,7 @@
 namespace korvalen {
 
 CMarovexHS6533Device::CMarovexHS6533Device() {
+  SetProfileDocument(&m_profile);
   m_lightingExitLog = "MS灯光线程设定退出";
   m_syncExitLog = "MS设备同步线程设定退出";
   m_tickPerPass = true;
@@ -46,6 +47,10 @@ void CMarovexHS6533Device::BindDeviceControls() {
 
 void CMarovexHS6533Device::SendLightFrame() {
   if (IsLightingOutputEnabled()) UpdateLedButtons();
+}
+
+void CMarovexHS6533Device::OnDeviceReady() {
+  StartWithProfile();
 }
 
 }  // namespace korvalen

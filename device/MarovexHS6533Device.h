@@ -3,6 +3,7 @@
 // it shares with every device; its own protocol and effects build on it.
 
 #include "device/MarovexUSBDevice.h"
+#include "profile/Hs6533Profiledata.h"
 
 namespace korvalen {
 
@@ -24,6 +25,14 @@ class CMarovexHS6533Device : public CMarovexUSBDevice {
   void SendLightFrame() override;
 
   virtual void BindDeviceControls();
+
+  // Loads the current profile, shows it and starts the lighting thread.
+  void OnDeviceReady() override;
+
+  CHs6533Profiledata& Profile() { return m_profile; }
+
+ private:
+  CHs6533Profiledata m_profile;
 };
 
 }  // namespace korvalen

@@ -10,6 +10,7 @@ constexpr std::array<uint8_t, 5> kKeyboardTicks = {5, 4, 3, 2, 1};
 }  // namespace
 
 CMarovexKeyboardDevice::CMarovexKeyboardDevice() {
+  SetProfileDocument(&m_profile);
   m_lightingExitLog = "KB灯光线程设定退出";
   m_syncExitLog = "MS 设备同步线程设定退出";
   m_tickPerPass = false;
@@ -52,6 +53,10 @@ void CMarovexKeyboardDevice::BindDeviceControls() {
   }
   SetSelectPanel(FindSelectPanelBelow(FindSubControl("keyboard_device_key_light")));
   BindButtonsIn(GetSelectPanel());
+}
+
+void CMarovexKeyboardDevice::OnDeviceReady() {
+  StartWithProfile();
 }
 
 }  // namespace korvalen

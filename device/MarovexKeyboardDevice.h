@@ -4,6 +4,7 @@
 // on it.
 
 #include "device/MarovexUSBDevice.h"
+#include "profile/KeyboardProfiledata.h"
 
 namespace korvalen {
 
@@ -22,6 +23,14 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   // The on-screen keyboard: the key and LED buttons of the select panel inside
   // "keyboard_device_key_light".
   virtual void BindDeviceControls();
+
+  // Loads the current profile, shows it and starts the lighting thread.
+  void OnDeviceReady() override;
+
+  CKeyboardProfiledata& Profile() { return m_profile; }
+
+ private:
+  CKeyboardProfiledata m_profile;
 };
 
 }  // namespace korvalen

@@ -5,6 +5,7 @@
 namespace korvalen {
 
 CMarovexMouseDevice::CMarovexMouseDevice() {
+  SetProfileDocument(&m_profile);
   m_lightingExitLog = "MS灯光线程设定退出";
   m_syncExitLog = "MS 设备同步线程设定退出";
   m_tickPerPass = false;
@@ -49,6 +50,10 @@ void CMarovexMouseDevice::BindDeviceControls() {
   }
   SetSelectPanel(FindSelectPanelBelow(FindSubControl("mouse_device_seting_layout")));
   BindButtonsIn(GetSelectPanel());
+}
+
+void CMarovexMouseDevice::OnDeviceReady() {
+  StartWithProfile();
 }
 
 }  // namespace korvalen

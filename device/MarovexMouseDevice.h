@@ -4,6 +4,7 @@
 // it.
 
 #include "device/MarovexUSBDevice.h"
+#include "profile/MouseProfiledata.h"
 
 namespace korvalen {
 
@@ -28,6 +29,14 @@ class CMarovexMouseDevice : public CMarovexUSBDevice {
 
  private:
   int m_logoLed = -1;
+
+  // Loads the current profile, shows it and starts the lighting thread.
+  void OnDeviceReady() override;
+
+  CMouseProfiledata& Profile() { return m_profile; }
+
+ private:
+  CMouseProfiledata m_profile;
 };
 
 }  // namespace korvalen

@@ -5,6 +5,7 @@
 namespace korvalen {
 
 CMarovexMousePadDevice::CMarovexMousePadDevice() {
+  SetProfileDocument(&m_profile);
   m_lightingExitLog = "MS灯光线程设定退出";
   m_syncExitLog = "MS设备同步线程设定退出";
   m_tickPerPass = true;
@@ -47,6 +48,10 @@ void CMarovexMousePadDevice::BindDeviceControls() {
   }
   SetSelectPanel(FindSelectPanelBelow(FindSubControl("mousepad_device_key_light")));
   BindButtonsIn(GetSelectPanel());
+}
+
+void CMarovexMousePadDevice::OnDeviceReady() {
+  StartWithProfile();
 }
 
 }  // namespace korvalen

@@ -3,6 +3,7 @@
 // every device; its own protocol and effects build on it.
 
 #include "device/MarovexUSBDevice.h"
+#include "profile/BasicProfiledata.h"
 
 namespace korvalen {
 
@@ -19,6 +20,14 @@ class CMarovexMousePadDevice : public CMarovexUSBDevice {
   void BindKeyButtons() override;
 
   virtual void BindDeviceControls();
+
+  // Loads the current profile, shows it and starts the lighting thread.
+  void OnDeviceReady() override;
+
+  CBasicProfiledata& Profile() { return m_profile; }
+
+ private:
+  CBasicProfiledata m_profile;
 };
 
 }  // namespace korvalen

@@ -9,7 +9,9 @@
 #include "common/DebugLog.h"
 #include "device/DeviceListEntry.h"
 #include "device/DevicePowerPanel.h"
+#include "device/LightRecord.h"
 #include "hid/HidDevice.h"
+#include "profile/BasicProfiledata.h"
 #include "ui/DeviceKeyButtonUI.h"
 #include "uilib/controls/UITabLayout.h"
 #include "uilib/core/UIHost.h"
@@ -296,7 +298,9 @@ void CMarovexUSBDevice::FillAll(uint32_t entry) {
 }
 
 int CMarovexUSBDevice::ShowKeyAssignments() {
-  return 0;
+  if (!m_profileDocument) return 0;
+  TakeLightSetting(m_profileDocument->GetLightInfo());
+  return 1;
 }
 
 void CMarovexUSBDevice::LightStepBreathing() {
@@ -432,7 +436,16 @@ bool CMarovexUSBDevice::IsWirelessLinkUp() {
   return true;
 }
 bool CMarovexUSBDevice::LoadProfile() {
-  return false;
+  if (!m_profileDocument) return false;
+  if (m_currentProfileId.empty()) {
+    // No profile panel has named a profile yet; loading now would create a nameless file.
+    DebugLog("没有当前配置，不加载");
+    return false;
+  }
+  PrepareProfileFiles();
+  m_profileDocument->LoadDocument(m_profileDocument->GetProfilePath());
+  ShowKeyAssignments();
+  return true;
 }
 void CMarovexUSBDevice::ShowProfile() {}
 void CMarovexUSBDevice::DropMissingMacros() {}
@@ -453,11 +466,43 @@ int CMarovexUSBDevice::WriteDeviceParams(int, int, int, int, int) {
   return 0;
 }
 void CMarovexUSBDevice::LoadLightingLists() {}
-void CMarovexUSBDevice::PrepareProfileFiles() {}
-std::string CMarovexUSBDevice::GetProfileName() {
-  return {};
+void CMarovexUSBDevice::PrepareProfileFiles() {
+  if (!m_profileDocument) return;
+  m_profileDocument->SetDefaultProfilePath(DefaultProfilePath());
+  m_profileDocument->SetProfilePath(CurrentProfilePath());
+  m_profileDocument->SetLightConfigPath(LightingFilePath());
 }
-void CMarovexUSBDevice::SaveProfile() {}
+std::string CMarovexUSBDevice::GetProfileName() {
+  return m_profileDocument ? m_profileDocument->GetProfilePath() : std::string();
+}
+void CMarovexUSBDevice::SaveProfile() {
+  if (m_profileDocument && !m_profileDocument->Save())
+    DebugLog("保存配置失败 %s", m_profileDocument->GetProfilePath().c_str());
+}
+
+std::string CMarovexUSBDevice::CurrentProfilePath() const {
+  return UserDataFolder() + m_currentProfileId + ".Json";
+}
+
+std::string CMarovexUSBDevice::LightingFilePath() const {
+  return UserDataFolder() + m_lightingFileStem + ".config";
+}
+
+void CMarovexUSBDevice::TakeLightSetting(const LightSetting& setting) {
+  const LightRecordWords words = LightRecordOf(setting);
+  if (LightRecordByte(0) != setting.mode) {
+    ClearKeyStates();
+    SetPhase(0);
+    SetColourIndex(0);
+  }
+  CMarovexUSBDevice::SetLightParams(words[0], words[1], words[2], words[3]);
+}
+
+void CMarovexUSBDevice::StartWithProfile() {
+  LoadProfile();
+  ShowProfile();
+  StartLightingThread();
+}
 void CMarovexUSBDevice::OnAudioBands(const int32_t*, int) {}
 void CMarovexUSBDevice::OnAudioColour(const int32_t*, int) {}
 
@@ -471,6 +516,8 @@ void CMarovexUSBDevice::SetSelectedKey(int index) {
 
 void CMarovexUSBDevice::SetKindIndex(int index) {
   m_kindIndex = index;
+  // A profile file holds one device section.
+  if (m_profileDocument) m_profileDocument->SetDeviceIndex(0);
 }
 
 int CMarovexUSBDevice::GetKindIndex() const {
@@ -482,6 +529,7 @@ void CMarovexUSBDevice::SetLightParams(uint32_t w0, uint32_t w1, uint32_t w2, ui
   m_lightRecord[1].store(w1);
   m_lightRecord[2].store(w2);
   m_lightRecord[3].store(w3);
+  if (m_profileDocument) m_profileDocument->SetLightInfo(LightSettingOf({w0, w1, w2, w3}));
 }
 
 void CMarovexUSBDevice::SetLightColor(uint32_t a, uint32_t b, uint32_t c) {

@@ -39,10 +39,12 @@ class CTabLayoutUI;
 
 namespace korvalen {
 
+class CBasicProfiledata;
 class CDeviceKeyButtonUI;
 class IDeviceListEntry;
 class IDevicePowerPanel;
 struct KeyAssignmentRecord;
+struct LightSetting;
 
 // One LED colour entry: colour bytes c0, c1, c2 and alpha, packed low byte first.
 constexpr uint32_t PackLedColour(uint8_t c0, uint8_t c1, uint8_t c2, uint8_t alpha) {
@@ -330,6 +332,21 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   static DuiLib::CContainerUI* FindSelectPanelBelow(DuiLib::CControlUI* root);
   void SetSelectPanel(DuiLib::CContainerUI* panel) { m_selectPanel = panel; }
 
+  // The subclass's profile document. With one, the profile operations of the base work on it
+  // (PrepareProfileFiles, LoadProfile, ShowKeyAssignments, SaveProfile, GetProfileName, and
+  // SetLightParams and SetKindIndex also update it); without one they keep their neutral
+  // behaviour.
+  void SetProfileDocument(CBasicProfiledata* document) { m_profileDocument = document; }
+  CBasicProfiledata* ProfileDocument() const { return m_profileDocument; }
+  // UserDataFolder() + current profile id + ".Json", and the lighting file beside it.
+  std::string CurrentProfilePath() const;
+  std::string LightingFilePath() const;
+  // Makes a light setting the running lighting record; a new mode starts its effect afresh.
+  void TakeLightSetting(const LightSetting& setting);
+  // The part of the ready sequence every device shares: LoadProfile, ShowProfile, then the
+  // lighting thread.
+  void StartWithProfile();
+
   // Stops every worker thread and closes the event paths; each subclass destructor calls it so
   // no thread runs while the subclass part is going away.
   void StopWorkerThreads();
@@ -380,6 +397,7 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // Links.
   IDeviceLightingPanel* m_lightingPanel = nullptr;
   DuiLib::CControlUI* m_profilePanel = nullptr;
+  CBasicProfiledata* m_profileDocument = nullptr;
   DuiLib::CContainerUI* m_selectPanel = nullptr;
   // Shared with timer requests posted to the UI thread, which look the entry up when they run.
   std::shared_ptr<std::atomic<IDeviceListEntry*>> m_listEntry =

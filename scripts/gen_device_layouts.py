@@ -94,10 +94,17 @@ def led_button(led, left, top, size):
             'borderround="%d,%d"/>' % (led, led, pos, size // 2, size // 2))
 
 
-def function_switch(indent):
-    """The function page tabs: four function pages, the first holding three key function pages."""
+def function_switch(indent, wrap=True):
+    """The profile panel above the function page tabs: four function pages, the first holding
+    three key function pages. `wrap` stacks the two in a column of their own (for devices whose
+    root lays its children out side by side)."""
     pad = " " * indent
-    lines = [
+    lines = []
+    if wrap:
+        lines.append(pad + '<VerticalLayout name="device_function_area" childpadding="8">')
+        pad += "  "
+    lines += [
+        pad + '<DeviceProfileUI name="DeviceProfileItem"/>',
         pad + '<TabLayout name="device_function_switch">',
         pad + '  <VerticalLayout name="device_function_page_0">',
         pad + '    <TabLayout name="device_key_function_switch">',
@@ -109,6 +116,8 @@ def function_switch(indent):
     for f in range(1, 4):
         lines.append(pad + '  <VerticalLayout name="device_function_page_%d"/>' % f)
     lines.append(pad + "</TabLayout>")
+    if wrap:
+        lines.append(pad[:-2] + "</VerticalLayout>")
     return lines
 
 
@@ -141,7 +150,7 @@ def keyboard_layout():
     ]
     lines += ["        " + b for b in buttons]
     lines += ["      </SelectPanel>", "    </HorizontalLayout>"]
-    lines += function_switch(4)
+    lines += function_switch(4, wrap=False)
     lines += ["  </VerticalLayout>", "</MarovexKeyboardDevice>"]
     return lines, len(buttons)
 
