@@ -16,8 +16,9 @@ namespace korvalen {
 using namespace DuiLib;
 
 std::string UsageText() {
-  return "Usage: korvalen [--simulate] [--debug] [--screenshot=FILE.png]\n"
+  return "Usage: korvalen [--simulate] [--hidden] [--debug] [--screenshot=FILE.png]\n"
          "  --simulate          run with the built-in simulated devices\n"
+         "  --hidden            start in the tray with the window hidden\n"
          "  --debug             write the debug log to standard error\n"
          "  --screenshot=FILE   save the first painted main window as PNG and exit\n";
 }
@@ -28,6 +29,8 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
     const std::string& a = args[i];
     if (a == "--simulate") {
       options.simulate = true;
+    } else if (a == "--hidden") {
+      options.hidden = true;
     } else if (a == "--debug") {
       options.debug = true;
     } else if (a == "--help" || a == "-h") {
@@ -89,8 +92,10 @@ std::optional<int> Application::Start() {
   RegisterProgramMessages();
 
   m_main = std::make_unique<CMainWnd>(m_bus);
+  m_main->SetStartHidden(m_options.hidden);
+  const DuiLib::DWORD visible = m_options.hidden ? 0 : WS_VISIBLE;
   DuiLib::HWND hwnd = m_main->Create(nullptr, "KORVALEN",
-                                     WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
+                                     WS_POPUP | visible | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
                                          WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                                      0, 0, 0, CMainWnd::kWidth, CMainWnd::kHeight);
   if (!hwnd) {
@@ -99,6 +104,9 @@ std::optional<int> Application::Start() {
     return 1;
   }
   m_main->CenterWindow();
+  // A hidden window is never painted, so its first layout (which builds the device list and
+  // starts the workers) is run here.
+  if (m_options.hidden) m_main->GetPaintManager().UpdateLayout();
   return std::nullopt;
 }
 

@@ -18,6 +18,7 @@ class CMainWnd;
 struct AppOptions {
   bool simulate = false;   // run with the built-in simulated devices
   bool debug = false;      // debug log to stderr
+  bool hidden = false;     // start in the tray with the window hidden
   std::string screenshot;  // write the first painted main window to this PNG and exit
   bool help = false;
 };

@@ -125,7 +125,7 @@ void CMainWnd::OnWindowInit() {
     m_screenHeight = screen.cy;
   }
   CreateInitialPanels();
-  ShowWindow(true, true);
+  if (!m_startHidden) ShowWindow(true, true);
   StartWorkers();
   SetTimer(kMusicStartTimer, 100);
 }

@@ -112,6 +112,8 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   bool WorkersRunning() const { return m_workersStarted; }
   // Tests that drive discovery passes themselves turn the worker threads off before Create.
   void SetWorkersEnabled(bool enabled) { m_workersEnabled = enabled; }
+  // Starts in the tray: the window stays hidden until the tray icon or a second start shows it.
+  void SetStartHidden(bool hidden) { m_startHidden = hidden; }
   DuiLib::ITrayIcon* TrayIcon() const { return m_tray.get(); }
 
  protected:
@@ -156,6 +158,7 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   WorkerThread m_lightingSyncThread{2};
   bool m_workersStarted = false;
   bool m_workersEnabled = true;
+  bool m_startHidden = false;
   bool m_shutDown = false;
   int m_lightingControl = 1;
   std::unique_ptr<CDeviceDiscovery> m_discovery;

@@ -181,11 +181,33 @@ TEST_F(ApplicationTest, StartLoadsTheShippedFontsAndShutdownReleasesThem) {
   EXPECT_EQ(host.LoadedFontCount(), 0);
 }
 
+TEST_F(ApplicationTest, HiddenStartBuildsTheWindowInTheTrayWithoutShowingIt) {
+  FakeProgramBus bus;
+  AppOptions options;
+  options.hidden = true;
+  Application app(host, &bus, options);
+  ASSERT_FALSE(app.Start().has_value());
+  CMainWnd* window = app.MainWindow();
+  CHeadlessWindow* hostWindow = host.WindowOf(window);
+  ASSERT_NE(hostWindow, nullptr);
+  EXPECT_FALSE(hostWindow->IsVisible());
+  EXPECT_EQ(window->Entries().size(), 2u) << "the device list is built without a first paint";
+  EXPECT_TRUE(window->WorkersRunning());
+  ASSERT_NE(window->TrayIcon(), nullptr);
+  EXPECT_TRUE(window->TrayIcon()->IsShown());
+  host.TrayIcons().front()->Activate(TRAY_LBUTTONUP);
+  host.RunPending();
+  EXPECT_TRUE(hostWindow->IsVisible());
+  app.Shutdown();
+}
+
 TEST(AppArguments, ParsesKnownOptionsAndRejectsOthers) {
   std::string error;
-  auto options = ParseArguments({"--simulate", "--debug", "--screenshot=/tmp/x.png"}, &error);
+  auto options =
+      ParseArguments({"--simulate", "--hidden", "--debug", "--screenshot=/tmp/x.png"}, &error);
   ASSERT_TRUE(options.has_value());
   EXPECT_TRUE(options->simulate);
+  EXPECT_TRUE(options->hidden);
   EXPECT_TRUE(options->debug);
   EXPECT_EQ(options->screenshot, "/tmp/x.png");
   EXPECT_FALSE(ParseArguments({"--bogus"}, &error).has_value());
