@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<korvalen::DBusSimulatorControl> simulatorControl;
   if (options->simulate) {
     auto backend = std::make_shared<korvalen::sim::SimulatedHidBackend>();
+    // A simulated session runs for hours; its recordings keep only the latest traffic.
+    backend->SetRecordLimit(4096);
     simulation = std::make_unique<korvalen::sim::SimulatedSetup>(backend);
     simulation->PlugAll();
     korvalen::SetHidBackend(backend);

@@ -4,6 +4,7 @@
 // that wakes waiting reads, and the clock.
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -24,6 +25,9 @@ struct SimHub {
   // Products belong to their devices (which hold the hub), so the hub only refers to them.
   std::vector<std::weak_ptr<SimProduct>> products;
   int nextSerial = 1;
+  // Reports each product keeps in its recording; the oldest go first. Tests keep everything;
+  // a long simulated session keeps a window so that it does not grow without bound.
+  size_t recordLimit = SIZE_MAX;
 };
 
 }  // namespace korvalen::sim

@@ -112,7 +112,7 @@ size_t SimProduct::PendingFaults() const {
 
 std::vector<SimRecordedFrame> SimProduct::Recorded() const {
   std::lock_guard lock(hub_->mutex);
-  return recorded_;
+  return {recorded_.begin(), recorded_.end()};
 }
 
 std::vector<std::vector<uint8_t>> SimProduct::Received(InterfaceRole role) const {
@@ -269,6 +269,7 @@ void SimProduct::RecordLocked(FrameDirection direction, int collection,
   const SimCollectionSpec& c = collections_[collection];
   recorded_.push_back({direction, c.role, c.interfaceNumber, c.collectionNumber,
                        PathLocked(collection), bytes, hub_->clock->NowMs()});
+  while (recorded_.size() > hub_->recordLimit) recorded_.pop_front();
 }
 
 }  // namespace korvalen::sim

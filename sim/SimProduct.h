@@ -94,7 +94,7 @@ class SimProduct {
   bool plugged_ = false;
   std::vector<std::weak_ptr<SimConnectionState>> connections_;
   std::deque<SimFault> faults_;
-  std::vector<SimRecordedFrame> recorded_;
+  std::deque<SimRecordedFrame> recorded_;
   bool recordSent_ = false;
 };
 

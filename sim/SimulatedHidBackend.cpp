@@ -86,4 +86,9 @@ std::shared_ptr<IHidConnection> SimulatedHidBackend::Open(const std::string& pat
   return nullptr;
 }
 
+void SimulatedHidBackend::SetRecordLimit(size_t limit) {
+  std::lock_guard lock(hub_->mutex);
+  hub_->recordLimit = limit;
+}
+
 }  // namespace korvalen::sim

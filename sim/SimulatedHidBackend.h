@@ -38,6 +38,8 @@ class SimulatedHidBackend : public IHidBackend {
   // Makes the next listings fail (Enumerate returns false with no paths).
   void SetEnumerationFails(bool fails);
   SimClock& Clock() const { return *hub_->clock; }
+  // Keeps only the last `limit` reports in each product's recording (default: all).
+  void SetRecordLimit(size_t limit);
 
   bool Enumerate(std::vector<std::string>* paths) override;
   bool IsPresent(const std::string& path) override;

@@ -86,6 +86,16 @@ TEST_F(SimRecordingTest, ClearStartsAfresh) {
   EXPECT_EQ(Receiver().Received()[0][3], kCmdEndConfig);
 }
 
+TEST_F(SimRecordingTest, LimitKeepsOnlyTheLatestReports) {
+  backend_->SetRecordLimit(2);
+  for (uint8_t address = 0; address < 5; ++address)
+    Transact(*command_, BuildCommandFrame(kCmdWriteParams, address, {address}));
+  const auto received = Receiver().Received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0], BuildCommandFrame(kCmdWriteParams, 3, {3}));
+  EXPECT_EQ(received[1], BuildCommandFrame(kCmdWriteParams, 4, {4}));
+}
+
 TEST_F(SimRecordingTest, CableAndReceiverRecordApart) {
   keyboard_->PlugCable();
   keyboard_->SetRadioWhileCabled(true);
