@@ -6,6 +6,7 @@
 #include "app/RegisteredMessages.h"
 #include "common/DebugLog.h"
 #include "device/DeviceControlClasses.h"
+#include "ui/DeviceProfileUI.h"
 #include "ui/MpDevicePowerUI.h"
 #include "uilib/controls/StandardControls.h"
 #include "uilib/core/UIManager.h"
@@ -88,6 +89,7 @@ std::optional<int> Application::Start() {
   RegisterDeviceControlClasses();
   RegisterDeviceOptionClass();
   RegisterPowerPanelClass();
+  RegisterProfilePanelClass();
 
   RegisterProgramMessages();
 

@@ -93,6 +93,8 @@ void CMainWnd::Notify(TNotifyUI& msg) {
   } else if (msg.sType == DUI_MSGTYPE_CLICK) {
     OnCaptionClick(msg);
     return;
+  } else {
+    OnProfileNotify(msg);
   }
   NotifyPump(msg);
 }
@@ -105,7 +107,7 @@ void CMainWnd::OnCaptionClick(TNotifyUI& msg) {
     HideToTray();
   } else if (EqualsNoCase(name, "minbtn")) {
     DuiLib::SendMessage(GetHWND(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  } else {
+  } else if (!OnProfileClick(name)) {
     NotifyPump(msg);
   }
 }
@@ -298,6 +300,8 @@ LRESULT CMainWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bo
       OpenTrayMenu();
     } else if (id == kMusicStartTimer) {
       m_pm.Invalidate();
+    } else if (id == kProfileSwitchTimer) {
+      SwitchProfile();
     }
   } else if (msg == kMsgSlotFound) {
     OnSlotFound(static_cast<int>(wParam));

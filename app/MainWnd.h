@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ namespace korvalen {
 
 class CMarovexUSBDevice;
 class CDeviceOptionUI;
+class CDeviceProfileUI;
 class CMpDevicePowerUI;
 
 // Worker threads of the main window with the stop event (parameter block) each one uses.
@@ -116,6 +118,19 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   void SetStartHidden(bool hidden) { m_startHidden = hidden; }
   DuiLib::ITrayIcon* TrayIcon() const { return m_tray.get(); }
 
+  // ---- Profiles of the active device (MainWndProfiles.cpp) ----
+  static constexpr UINT kProfileSwitchTimer = 1055;
+  static constexpr UINT kProfileSwitchDelayMs = 400;
+  // The active device's profile panel, or null.
+  CDeviceProfileUI* ActiveProfilePanel() const;
+  // A click on a profile button; false when `name` is none of them.
+  bool OnProfileClick(const std::string& name);
+  // "itemselect" of the profile combo (arms the switch timer) and "selectchanged" of a function
+  // tab (the page goes to the active device and its panel).
+  void OnProfileNotify(DuiLib::TNotifyUI& msg);
+  // Applies the panel's selected profile to the active device.
+  void SwitchProfile();
+
  protected:
   LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
@@ -145,6 +160,10 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   void OnMenuCommand(WPARAM commandId);
   void HideToTray();
   void ShowLightingControlStatus();
+  // Profile handlers: confirmation (true when confirmed), messages, and the file dialog.
+  bool ConfirmProfileAction(const std::string& textId);
+  void ShowProfileMessage(const std::string& text, bool textIsId);
+  std::optional<std::string> AskProfileFile(bool save);
 
   IProgramBus* m_bus;
   ProgramMessages m_messages;

@@ -11,6 +11,7 @@
 #include "app/DeviceOptionUI.h"
 #include "common/DebugLog.h"
 #include "device/DeviceControlClasses.h"
+#include "ui/DeviceProfileUI.h"
 #include "ui/MpDevicePowerUI.h"
 #include "uilib/controls/StandardControls.h"
 #include "uilib/core/UIManager.h"
@@ -32,6 +33,7 @@ class ProgramFixture : public ::testing::Test {
     RegisterDeviceControlClasses();
     RegisterDeviceOptionClass();
     RegisterPowerPanelClass();
+    RegisterProfilePanelClass();
     programFolder = std::string(KORVALEN_RUNTIME_DIR) + "/";
     SetProgramFolderForTesting(programFolder);
     DuiLib::CPaintManagerUI::SetInstancePath(programFolder);
