@@ -454,7 +454,8 @@ TEST_F(ProfileListTest, TabsShownByDeviceType) {
     for (size_t i = 0; i < 8; ++i) {
       CControlUI* tab = panel->FindSubControl(CDeviceProfileUI::kTabNames[i]);
       ASSERT_NE(tab, nullptr) << CDeviceProfileUI::kTabNames[i];
-      EXPECT_EQ(tab->IsOwnVisible(), c.visible[i]) << c.type << " " << CDeviceProfileUI::kTabNames[i];
+      EXPECT_EQ(tab->IsOwnVisible(), c.visible[i])
+          << c.type << " " << CDeviceProfileUI::kTabNames[i];
     }
   }
 }
