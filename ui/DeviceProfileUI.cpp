@@ -1,5 +1,7 @@
 #include "ui/DeviceProfileUI.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <system_error>
