@@ -43,6 +43,7 @@ void CMarovexHS6533Device::BindKeyButtons() {
 // The key and LED buttons of the device's own select panel, by the base rules.
 void CMarovexHS6533Device::BindDeviceControls() {
   CMarovexUSBDevice::BindKeyButtons();
+  BindProfilePanel();
 }
 
 void CMarovexHS6533Device::SendLightFrame() {

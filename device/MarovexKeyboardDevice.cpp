@@ -53,6 +53,7 @@ void CMarovexKeyboardDevice::BindDeviceControls() {
   }
   SetSelectPanel(FindSelectPanelBelow(FindSubControl("keyboard_device_key_light")));
   BindButtonsIn(GetSelectPanel());
+  BindProfilePanel();
 }
 
 void CMarovexKeyboardDevice::OnDeviceReady() {

@@ -50,6 +50,7 @@ void CMarovexMouseDevice::BindDeviceControls() {
   }
   SetSelectPanel(FindSelectPanelBelow(FindSubControl("mouse_device_seting_layout")));
   BindButtonsIn(GetSelectPanel());
+  BindProfilePanel();
 }
 
 void CMarovexMouseDevice::OnDeviceReady() {

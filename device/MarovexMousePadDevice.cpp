@@ -48,6 +48,7 @@ void CMarovexMousePadDevice::BindDeviceControls() {
   }
   SetSelectPanel(FindSelectPanelBelow(FindSubControl("mousepad_device_key_light")));
   BindButtonsIn(GetSelectPanel());
+  BindProfilePanel();
 }
 
 void CMarovexMousePadDevice::OnDeviceReady() {

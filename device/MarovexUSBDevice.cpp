@@ -13,6 +13,7 @@
 #include "hid/HidDevice.h"
 #include "profile/BasicProfiledata.h"
 #include "ui/DeviceKeyButtonUI.h"
+#include "ui/DeviceProfileUI.h"
 #include "uilib/controls/UITabLayout.h"
 #include "uilib/core/UIHost.h"
 #include "uilib/core/UIString.h"
@@ -498,6 +499,18 @@ void CMarovexUSBDevice::TakeLightSetting(const LightSetting& setting) {
   CMarovexUSBDevice::SetLightParams(words[0], words[1], words[2], words[3]);
 }
 
+void CMarovexUSBDevice::BindProfilePanel() {
+  DuiLib::CControlUI* item = FindSubControl("DeviceProfileItem");
+  auto* panel =
+      item ? static_cast<CDeviceProfileUI*>(item->GetInterface("DeviceProfile")) : nullptr;
+  if (!panel) return;
+  panel->SetDeviceType(m_deviceType);
+  panel->SetFolders(UserDataFolder(), "");
+  panel->InitProfiles();
+  SetProfilePanel(panel);
+  SetCurrentProfileId(panel->GetCurrentProfileId());
+}
+
 void CMarovexUSBDevice::StartWithProfile() {
   LoadProfile();
   ShowProfile();
@@ -661,6 +674,22 @@ CMarovexUSBDevice::LightingPass CMarovexUSBDevice::LightingThreadStep(uint32_t n
   return LightingPass::Default;
 }
 
+uint32_t CMarovexUSBDevice::PassesUntilNextStep() const {
+  if (!m_tickPerPass) return 1;
+  const uint8_t mode = LightingThreadMode();
+  const uint8_t speed = std::min<uint8_t>(LightingThreadSpeed(), 4);
+  for (const LightingMode& entry : m_lightingModes) {
+    if (entry.mode != mode) continue;
+    const uint32_t threshold = entry.ticksBySpeed[speed];
+    return m_tickCount + 1 >= threshold ? 1 : threshold - m_tickCount;
+  }
+  return 1;  // the default step runs on every pass
+}
+
+void CMarovexUSBDevice::CountPasses(uint32_t passes) {
+  if (m_tickPerPass) m_tickCount += passes;
+}
+
 void CMarovexUSBDevice::StopThread(std::unique_ptr<WorkerThread>& thread,
                                    std::shared_ptr<ManualResetEvent>& stop, int waitMs,
                                    const std::function<void()>& wake) {
@@ -693,10 +722,15 @@ void CMarovexUSBDevice::StartLightingThread() {
   m_lightingStop = std::make_shared<ManualResetEvent>();
   m_lightingThread = std::make_unique<WorkerThread>(0, WorkerLogTexts::Device());
   m_lightingThread->Start(m_lightingStop, [this](const ManualResetEvent& stop) {
-    if (stop.WaitFor(std::chrono::milliseconds(1))) {
+    // Each pass is a 1 ms wait and, when ticks count per pass, a 1 ms pause after the step;
+    // passes that would only count are slept through at once.
+    const bool counting = m_commandChannel.IsOpen() && !m_commandChannel.IsLightingSuspended();
+    const uint32_t countOnly = counting ? PassesUntilNextStep() - 1 : 0;
+    if (stop.WaitFor(std::chrono::milliseconds(1 + 2 * countOnly))) {
       DebugLogText(m_lightingExitLog);
       return false;
     }
+    CountPasses(countOnly);
     const LightingPass pass = LightingThreadStep(m_tickSource());
     if (pass == LightingPass::ChannelClosed)
       stop.WaitFor(std::chrono::milliseconds(100));

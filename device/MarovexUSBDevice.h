@@ -310,6 +310,11 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // One pass of the lighting thread at tick count nowMs; the thread runs this after each 1 ms
   // wait on its exit event.
   LightingPass LightingThreadStep(uint32_t nowMs);
+  // Devices that count one tick per pass: how many passes from now the next one that does more
+  // than count is (1 when that is the next pass), and counting the passes before it at once.
+  // The thread waits through those passes in one sleep instead of waking for each.
+  uint32_t PassesUntilNextStep() const;
+  void CountPasses(uint32_t passes);
   // One pass of a synchronisation thread: one blocking read of the record's path, decoded and
   // handled.
   SyncPass SyncThreadStep(EventRecord record = kEventWired);
@@ -343,6 +348,9 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   std::string LightingFilePath() const;
   // Makes a light setting the running lighting record; a new mode starts its effect afresh.
   void TakeLightSetting(const LightSetting& setting);
+  // Sets up the page's profile panel ("DeviceProfileItem"), when it has one: its folders, its
+  // list, and the profile the device works on.
+  void BindProfilePanel();
   // The part of the ready sequence every device shares: LoadProfile, ShowProfile, then the
   // lighting thread.
   void StartWithProfile();
