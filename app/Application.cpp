@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include <cstdlib>
+
 #include "app/DataFolders.h"
 #include "app/DeviceOptionUI.h"
 #include "app/MainWnd.h"
@@ -21,7 +23,8 @@ std::string UsageText() {
          "  --simulate          run with the built-in simulated devices\n"
          "  --hidden            start in the tray with the window hidden\n"
          "  --debug             write the debug log to standard error\n"
-         "  --screenshot=FILE   save the first painted main window as PNG and exit\n";
+         "  --screenshot=FILE   save the first painted main window as PNG and exit\n"
+         "  --screenshot-delay=MS  run that long before the screenshot (default 300)\n";
 }
 
 std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, std::string* error) {
@@ -36,6 +39,15 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
       options.debug = true;
     } else if (a == "--help" || a == "-h") {
       options.help = true;
+    } else if (a.rfind("--screenshot-delay=", 0) == 0) {
+      const std::string value = a.substr(19);
+      char* end = nullptr;
+      const long ms = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || ms < 0 || ms > 600000) {
+        if (error) *error = "bad delay: " + a;
+        return std::nullopt;
+      }
+      options.screenshotDelayMs = static_cast<int>(ms);
     } else if (a.rfind("--screenshot=", 0) == 0) {
       options.screenshot = a.substr(13);
     } else if (a == "--screenshot" && i + 1 < args.size()) {

@@ -16,10 +16,11 @@ namespace korvalen {
 class CMainWnd;
 
 struct AppOptions {
-  bool simulate = false;   // run with the built-in simulated devices
-  bool debug = false;      // debug log to stderr
-  bool hidden = false;     // start in the tray with the window hidden
-  std::string screenshot;  // write the first painted main window to this PNG and exit
+  bool simulate = false;        // run with the built-in simulated devices
+  bool debug = false;           // debug log to stderr
+  bool hidden = false;          // start in the tray with the window hidden
+  std::string screenshot;       // write the first painted main window to this PNG and exit
+  int screenshotDelayMs = 300;  // how long the window runs before the screenshot
   bool help = false;
 };
 

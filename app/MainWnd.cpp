@@ -187,6 +187,7 @@ bool CMainWnd::AnyDeviceConnected() const {
 }
 
 void CMainWnd::BringToFront() {
+  m_startHidden = false;
   if (CControlUI* hint = m_pm.FindControl("No_device_Link"))
     hint->SetVisible(!AnyDeviceConnected());
   DuiLib::SendMessage(GetHWND(), WM_SYSCOMMAND, SC_RESTORE, 0);
@@ -195,6 +196,15 @@ void CMainWnd::BringToFront() {
     host->SetTopmost(true);
   }
   SetTimer(kTopmostTimer, 10);
+}
+
+void CMainWnd::RaiseForDevices() {
+  if (!m_startHidden) {
+    BringToFront();
+    return;
+  }
+  if (CControlUI* hint = m_pm.FindControl("No_device_Link"))
+    hint->SetVisible(!AnyDeviceConnected());
 }
 
 void CMainWnd::SetLightingControl(int on, bool broadcast) {
@@ -284,7 +294,11 @@ LRESULT CMainWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bo
   if (msg == m_messages.product && msg != 0) {
     DebugLog("软件标示 %d，%xd%xd", static_cast<int>(msg), static_cast<unsigned>(wParam),
              static_cast<unsigned>(lParam));
-    BringToFront();
+    // lParam 1: a second start, which the user asked for; 0: the discovery's first pass.
+    if (lParam != 0)
+      BringToFront();
+    else
+      RaiseForDevices();
   } else if (msg == m_messages.lightingControlSet && msg != 0) {
     if (wParam == 1) SetLightingControl(lParam != 0 ? 1 : 0, false);
   } else if (msg == WM_DESTROY) {

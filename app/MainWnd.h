@@ -114,7 +114,8 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   bool WorkersRunning() const { return m_workersStarted; }
   // Tests that drive discovery passes themselves turn the worker threads off before Create.
   void SetWorkersEnabled(bool enabled) { m_workersEnabled = enabled; }
-  // Starts in the tray: the window stays hidden until the tray icon or a second start shows it.
+  // Starts in the tray: the window stays hidden, also while devices are found, until the user
+  // shows it (tray icon, tray menu, a second start).
   void SetStartHidden(bool hidden) { m_startHidden = hidden; }
   DuiLib::ITrayIcon* TrayIcon() const { return m_tray.get(); }
 
@@ -159,6 +160,9 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   void OpenTrayMenu();
   void OnMenuCommand(WPARAM commandId);
   void HideToTray();
+  // Raises for devices found and the first discovery pass; a window started in the tray stays
+  // there and only its hint is updated.
+  void RaiseForDevices();
   void ShowLightingControlStatus();
   // Profile handlers: confirmation (true when confirmed), messages, and the file dialog.
   bool ConfirmProfileAction(const std::string& textId);

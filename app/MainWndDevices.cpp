@@ -217,7 +217,7 @@ void CMainWnd::OnSlotFound(int slot) {
   } else {
     ConnectSingle(slot);
   }
-  BringToFront();
+  RaiseForDevices();
 }
 
 void CMainWnd::OnSlotLost(int slot) {

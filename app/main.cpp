@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
       if (!options->screenshot.empty()) {
         // Let the window be shown and painted once, then save it and leave.
         std::string path = options->screenshot;
-        QTimer::singleShot(300, [&application, path] {
+        QTimer::singleShot(options->screenshotDelayMs, [&application, path] {
           bool ok = DuiLib::RenderWindowToPng(application.MainWindow(), path);
           if (!ok) std::fprintf(stderr, "korvalen: could not write %s\n", path.c_str());
           // WM_CLOSE ends the loop through the window's shutdown.

@@ -195,6 +195,10 @@ TEST_F(ApplicationTest, HiddenStartBuildsTheWindowInTheTrayWithoutShowingIt) {
   EXPECT_TRUE(window->WorkersRunning());
   ASSERT_NE(window->TrayIcon(), nullptr);
   EXPECT_TRUE(window->TrayIcon()->IsShown());
+  // The discovery's first pass (and devices found) would raise a normal start.
+  DuiLib::SendMessage(window->GetHWND(), window->Messages().product, 0, 0);
+  host.RunPending();
+  EXPECT_FALSE(hostWindow->IsVisible());
   host.TrayIcons().front()->Activate(TRAY_LBUTTONUP);
   host.RunPending();
   EXPECT_TRUE(hostWindow->IsVisible());
@@ -210,6 +214,12 @@ TEST(AppArguments, ParsesKnownOptionsAndRejectsOthers) {
   EXPECT_TRUE(options->hidden);
   EXPECT_TRUE(options->debug);
   EXPECT_EQ(options->screenshot, "/tmp/x.png");
+  EXPECT_EQ(options->screenshotDelayMs, 300);
+  options = ParseArguments({"--screenshot-delay=1500"}, &error);
+  ASSERT_TRUE(options.has_value());
+  EXPECT_EQ(options->screenshotDelayMs, 1500);
+  for (const char* bad : {"--screenshot-delay=", "--screenshot-delay=-1", "--screenshot-delay=9x"})
+    EXPECT_FALSE(ParseArguments({bad}, &error).has_value()) << bad;
   EXPECT_FALSE(ParseArguments({"--bogus"}, &error).has_value());
   EXPECT_NE(error.find("--bogus"), std::string::npos);
 }
