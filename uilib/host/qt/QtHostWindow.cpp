@@ -109,11 +109,7 @@ void QtHostWindow::SetTopmost(bool topmost) {
 void QtHostWindow::Invalidate(const RECT& rc) {
   if (!m_widget) return;
   const CDuiRect r(rc);
-  if (r.IsEmpty()) {
-    m_widget->update();
-  } else {
-    m_widget->update(QRect(r.left, r.top, r.GetWidth(), r.GetHeight()));
-  }
+  m_widget->RequestPaint(r.IsEmpty() ? QRect() : QRect(r.left, r.top, r.GetWidth(), r.GetHeight()));
 }
 
 void QtHostWindow::SetIconFile(const std::string& path) {

@@ -81,6 +81,15 @@ QtWindowWidget::QtWindowWidget(CWindowWnd* owner, const TWindowCreateParams& par
          PointParam(m_lastMouse));
   });
   connect(qApp, &QApplication::focusChanged, this, &QtWindowWidget::OnFocusChanged);
+  m_frameTimer.setSingleShot(true);
+  connect(&m_frameTimer, &QTimer::timeout, this, [this] {
+    if (m_pendingWhole)
+      update();
+    else if (!m_pendingPaint.isEmpty())
+      update(m_pendingPaint);
+    m_pendingWhole = false;
+    m_pendingPaint = QRegion();
+  });
 }
 
 QtWindowWidget::~QtWindowWidget() {
@@ -90,6 +99,7 @@ QtWindowWidget::~QtWindowWidget() {
 void QtWindowWidget::Detach() {
   m_owner = nullptr;
   m_hoverTimer.stop();
+  m_frameTimer.stop();
   EndNativeEdit();
   SetMouseCapture(false);
 }
@@ -172,7 +182,27 @@ bool QtWindowWidget::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+void QtWindowWidget::RequestPaint(const QRect& area) {
+  const bool due = !m_sinceLastPaint.isValid() || m_sinceLastPaint.elapsed() >= kMinFrameMs;
+  if (due && !m_frameTimer.isActive()) {
+    if (area.isEmpty())
+      update();
+    else
+      update(area);
+    return;
+  }
+  if (area.isEmpty())
+    m_pendingWhole = true;
+  else
+    m_pendingPaint += area;
+  if (!m_frameTimer.isActive()) {
+    const qint64 left = kMinFrameMs - m_sinceLastPaint.elapsed();
+    m_frameTimer.start(static_cast<int>(std::max<qint64>(left, 1)));
+  }
+}
+
 void QtWindowWidget::paintEvent(QPaintEvent* event) {
+  m_sinceLastPaint.start();
   if (m_owner == nullptr) return;
   QPainter painter(this);
   QtRenderContext ctx(painter);

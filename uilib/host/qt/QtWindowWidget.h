@@ -2,7 +2,9 @@
 // The QWidget behind a library window: a frameless top-level window that paints through the
 // window's DoPaint and turns Qt input into the window messages the library handles.
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -32,6 +34,13 @@ class QtWindowWidget : public QWidget {
 
   // How long the pointer must rest before WM_MOUSEHOVER.
   static constexpr int kHoverMs = 400;
+  // Shortest time between two paints: animated previews invalidate every few milliseconds,
+  // far more often than a screen shows frames.
+  static constexpr int kMinFrameMs = 16;
+
+  // Schedules a repaint of `area` (the whole widget when empty). Requests that come sooner than
+  // kMinFrameMs after the last paint are gathered and painted together.
+  void RequestPaint(const QRect& area);
 
  protected:
   bool event(QEvent* event) override;
@@ -71,6 +80,10 @@ class QtWindowWidget : public QWidget {
   QPoint m_dragOffset;
   bool m_captured = false;
   bool m_wasMinimized = false;
+  QElapsedTimer m_sinceLastPaint;
+  QTimer m_frameTimer;
+  QRegion m_pendingPaint;
+  bool m_pendingWhole = false;
 };
 
 }  // namespace DuiLib
