@@ -9,11 +9,14 @@
 #include <thread>
 
 #include "app/DeviceOptionUI.h"
+#include "app/FileUtils.h"
 #include "app/MainWnd.h"
 #include "device/MarovexUSBDevice.h"
 #include "hid/HidBackend.h"
 #include "sim/SimulatedSetup.h"
 #include "support/ProgramFixture.h"
+#include "ui/DeviceProfileUI.h"
+#include "uilib/controls/UICombo.h"
 #include "uilib/controls/UITabLayout.h"
 
 namespace korvalen {
@@ -173,6 +176,58 @@ TEST_F(DeviceListTest, SynchronisationFromAnUnmappedModeChangesNothing) {
   EXPECT_EQ(Device(kMouseEntry)->GetLightParams()[0] & 0xFF, 3u) << "mouse static mode";
   for (uint32_t t = 1; t <= 30; ++t) window->LightingSyncTick(t);
   EXPECT_EQ(Device(kMouseEntry)->GetLedColor(0), PackLedColour(255, 0, 0, 255));
+}
+
+// Real lighting thread, real time: waits until the pad's first LED holds `entry`.
+bool WaitForLed(CMarovexUSBDevice* device, uint32_t entry) {
+  for (int i = 0; i < 400 && device->GetLedColor(0) != entry; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return device->GetLedColor(0) == entry;
+}
+
+TEST_F(DeviceListTest, ReadyPadRunsItsProfileAndAProfileSwitchRelightsIt) {
+  setup->MousePad().Plug();
+  Pass(1000);
+  const int padEntry = static_cast<int>(window->Entries().size()) - 1;
+  CMarovexUSBDevice* pad = Device(padEntry);
+  ASSERT_TRUE(pad->IsLightingThreadRunning()) << "ready sequence ran";
+  EXPECT_EQ(pad->LightRecordByte(0), 1) << "the default profile's colour cycle";
+  auto* panel =
+      static_cast<CDeviceProfileUI*>(pad->GetProfilePanel()->GetInterface("DeviceProfile"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(pad->GetCurrentProfileId(), panel->GetCurrentProfileId());
+
+  // A second profile whose light is a static, full-brightness blue.
+  panel->SetMessageFunction([](const std::string&, int) { return 1; });
+  ASSERT_TRUE(panel->AddProfile());
+  const std::string path = panel->GetProfileFilePath(1);
+  Json::Value document = LoadJsonFile(path);
+  if (!document["Device"].isArray()) {
+    document["Device"] = LoadJsonFile(programFolder + "DefaultData/MousePad.Json")["Device"];
+  }
+  Json::Value& light = document["Device"][0]["LightInfo"];
+  light["SelectItem"] = 3;
+  light["Light"] = 4;
+  light["MultiColor"] = 0;
+  light["Red"] = 0;
+  light["Green"] = 0;
+  light["Blue"] = 255;
+  ASSERT_EQ(SaveJsonFile(path, document), 0);
+
+  ASSERT_TRUE(panel->SelectProfile(0));
+  auto* combo =
+      static_cast<CComboUI*>(panel->FindSubControl("device_profile_combo")->GetInterface("Combo"));
+  combo->SelectItem(1, false, true);
+  host.AdvanceTime(400);
+  EXPECT_EQ(pad->LightRecordByte(0), 3);
+  ASSERT_TRUE(WaitForLed(pad, PackLedColour(0, 0, 255, 255)));
+  host.AdvanceTime(5);  // the entry's frame timer sends the colours
+  const auto frame = setup->MousePad().Memory().lightFrame;
+  ASSERT_GE(frame.size(), 45u);
+  for (size_t led = 0; led < 15; ++led)
+    EXPECT_EQ((std::vector<uint8_t>(frame.begin() + 3 * led, frame.begin() + 3 * led + 3)),
+              (std::vector<uint8_t>{0, 0, 254}))
+        << led;
 }
 
 TEST_F(DeviceListTest, ActiveDeviceAndNeighbourSelection) {
