@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes the four device panel layouts under resources/XML/DeviceXml/.
 
-Every layout has the device class as its root, a SelectPanel whose DeviceKeyButton children are
-the on-screen keys ("key_N") and LEDs (user data "light_M"), and the two tab layouts that pick the
-function pages ("device_function_switch" holding "device_key_function_switch").
+Every layout has the device class as its root, the profile panel ("DeviceProfileItem") across the
+top of the page, a SelectPanel whose DeviceKeyButton children are the on-screen keys ("key_N")
+and LEDs (user data "light_M"), and the two tab layouts that pick the function pages
+("device_function_switch" holding "device_key_function_switch").
 
 The keyboard's logical key index is its LED index, 21 x matrix row + matrix column, so each key
 button carries the same number in its name and in its user data.
@@ -94,17 +95,11 @@ def led_button(led, left, top, size):
             'borderround="%d,%d"/>' % (led, led, pos, size // 2, size // 2))
 
 
-def function_switch(indent, wrap=True):
-    """The profile panel above the function page tabs: four function pages, the first holding
-    three key function pages. `wrap` stacks the two in a column of their own (for devices whose
-    root lays its children out side by side)."""
+def function_switch(indent):
+    """The function page tabs: four function pages, the first holding three key function
+    pages."""
     pad = " " * indent
-    lines = []
-    if wrap:
-        lines.append(pad + '<VerticalLayout name="device_function_area" childpadding="8">')
-        pad += "  "
-    lines += [
-        pad + '<DeviceProfileUI name="DeviceProfileItem"/>',
+    lines = [
         pad + '<TabLayout name="device_function_switch">',
         pad + '  <VerticalLayout name="device_function_page_0">',
         pad + '    <TabLayout name="device_key_function_switch">',
@@ -116,8 +111,25 @@ def function_switch(indent, wrap=True):
     for f in range(1, 4):
         lines.append(pad + '  <VerticalLayout name="device_function_page_%d"/>' % f)
     lines.append(pad + "</TabLayout>")
-    if wrap:
-        lines.append(pad[:-2] + "</VerticalLayout>")
+    return lines
+
+
+def profile_panel(indent):
+    """The profile panel spans the page above everything else: its rows need the full width."""
+    return [" " * indent + '<DeviceProfileUI name="DeviceProfileItem"/>']
+
+
+def page(root_open, root_close, kind, select_lines):
+    """A device page whose select panel sits beside the function pages, under the profile panel."""
+    lines = header() + [
+        root_open,
+        '  <VerticalLayout name="%s_device_page" childpadding="8">' % kind,
+    ]
+    lines += profile_panel(4)
+    lines.append('    <HorizontalLayout name="%s_device_body" childpadding="12">' % kind)
+    lines += ["      " + l for l in select_lines]
+    lines += function_switch(6)
+    lines += ["    </HorizontalLayout>", "  </VerticalLayout>", root_close]
     return lines
 
 
@@ -144,13 +156,16 @@ def keyboard_layout():
     height = px(row_top(len(KEYBOARD_ROWS)))
     lines = header() + [
         '<MarovexKeyboardDevice name="keyboard_device">',
-        '  <VerticalLayout name="keyboard_device_page" inset="12,12,12,12" childpadding="12">',
+        '  <VerticalLayout name="keyboard_device_page" inset="12,12,12,12" childpadding="8">',
+    ]
+    lines += profile_panel(4)
+    lines += [
         '    <HorizontalLayout name="keyboard_device_key_light" height="%d">' % height,
         '      <SelectPanel name="device_key_light" width="%d" height="%d">' % (width, height),
     ]
     lines += ["        " + b for b in buttons]
     lines += ["      </SelectPanel>", "    </HorizontalLayout>"]
-    lines += function_switch(4, wrap=False)
+    lines += function_switch(4)
     lines += ["  </VerticalLayout>", "</MarovexKeyboardDevice>"]
     return lines, len(buttons)
 
@@ -175,19 +190,18 @@ def mouse_layout():
         buttons.append(led_button(z, 2, y, size))
         buttons.append(led_button(13 - z, 186, y, size))
     buttons.append(led_button(14, 94, 240, size))
-    lines = header() + [
-        '<MarovexMouseDevice name="mouse_device" inset="12,12,12,12" childpadding="12">',
-        '  <TabLayout name="mouse_device_seting_layout" width="200">',
-        '    <SelectPanel name="mouse_device_key_light" width="200" height="280"'
+    select = [
+        '<TabLayout name="mouse_device_seting_layout" width="200">',
+        '  <SelectPanel name="mouse_device_key_light" width="200" height="280"'
         ' bkcolor="#FF20242D" borderround="90,90">',
     ]
-    lines += ["      " + b for b in buttons]
-    lines += ["    </SelectPanel>",
-              '    <VerticalLayout name="mouse_device_seting_page_1"/>',
-              '    <VerticalLayout name="mouse_device_seting_page_2"/>',
-              "  </TabLayout>"]
-    lines += function_switch(2)
-    lines += ["</MarovexMouseDevice>"]
+    select += ["    " + b for b in buttons]
+    select += ["  </SelectPanel>",
+               '  <VerticalLayout name="mouse_device_seting_page_1"/>',
+               '  <VerticalLayout name="mouse_device_seting_page_2"/>',
+               "</TabLayout>"]
+    lines = page('<MarovexMouseDevice name="mouse_device" inset="12,12,12,12">',
+                 "</MarovexMouseDevice>", "mouse", select)
     return lines, len(buttons)
 
 
@@ -203,15 +217,12 @@ def mousepad_layout():
             'name="light_%d"' % left, 'name="key_%d"' % left))
         buttons.append(led_button(right, 178, y, size).replace(
             'name="light_%d"' % right, 'name="key_%d"' % right))
-    lines = header() + [
-        '<MarovexMousePadDevice name="mousepad_device" inset="12,12,12,12" childpadding="12">',
-        '  <SelectPanel name="mousepad_device_key_light" width="200" height="260"'
-        ' bkcolor="#FF20242D" borderround="8,8">',
-    ]
-    lines += ["    " + b for b in buttons]
-    lines += ["  </SelectPanel>"]
-    lines += function_switch(2)
-    lines += ["</MarovexMousePadDevice>"]
+    select = ['<SelectPanel name="mousepad_device_key_light" width="200" height="260"'
+              ' bkcolor="#FF20242D" borderround="8,8">']
+    select += ["  " + b for b in buttons]
+    select += ["</SelectPanel>"]
+    lines = page('<MarovexMousePadDevice name="mousepad_device" inset="12,12,12,12">',
+                 "</MarovexMousePadDevice>", "mousepad", select)
     return lines, len(buttons)
 
 
@@ -231,15 +242,12 @@ def headset_layout():
 
     ring(0, 7, 55, 150, 40)
     ring(7, 6, 165, 150, 40)
-    lines = header() + [
-        '<MarovexHS6533Device name="hs6533_device" inset="12,12,12,12" childpadding="12">',
-        '  <SelectPanel name="hs6533_device_key_light" width="220" height="240"'
-        ' bkcolor="#FF20242D" borderround="8,8">',
-    ]
-    lines += ["    " + b for b in buttons]
-    lines += ["  </SelectPanel>"]
-    lines += function_switch(2)
-    lines += ["</MarovexHS6533Device>"]
+    select = ['<SelectPanel name="hs6533_device_key_light" width="220" height="240"'
+              ' bkcolor="#FF20242D" borderround="8,8">']
+    select += ["  " + b for b in buttons]
+    select += ["</SelectPanel>"]
+    lines = page('<MarovexHS6533Device name="hs6533_device" inset="12,12,12,12">',
+                 "</MarovexHS6533Device>", "hs6533", select)
     return lines, len(buttons)
 
 

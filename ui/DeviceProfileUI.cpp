@@ -1,5 +1,6 @@
 #include "ui/DeviceProfileUI.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -154,7 +155,12 @@ void CDeviceProfileUI::SetNameEdit(const std::string& text) {
 }
 
 void CDeviceProfileUI::ShowProfileMenu(bool show) {
-  if (CControlUI* menu = FindSubControl(kMenuLayoutName)) menu->SetVisible(show);
+  CControlUI* menu = FindSubControl(kMenuLayoutName);
+  if (!menu || menu->IsOwnVisible() == show) return;
+  menu->SetVisible(show);
+  // The buttons are a row of their own: the panel grows by it and the page below moves down.
+  const int row = menu->GetDesignHeight();
+  SetFixedHeight(std::max(0, GetDesignHeight() + (show ? row : -row)));
 }
 
 bool CDeviceProfileUI::IsProfileMenuVisible() {

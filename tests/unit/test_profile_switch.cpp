@@ -331,13 +331,20 @@ TEST_F(MainWindowProfilesTest, RenameSpreadAndTabs) {
   EXPECT_EQ(boxes, (std::vector<std::string>{"message_text_25"}));
 
   EXPECT_FALSE(panel->IsProfileMenuVisible());
+  const int collapsed = panel->GetDesignHeight();
+  const int menuRow = panel->FindSubControl("profile_menu_layout")->GetDesignHeight();
   Click("profile_fun_spread_btn");
   EXPECT_TRUE(panel->IsProfileMenuVisible());
+  // The buttons get a row of their own; the page below moves down instead of being covered.
+  EXPECT_EQ(panel->GetDesignHeight(), collapsed + menuRow);
   // Matched with its exact capitals only.
   EXPECT_FALSE(window->OnProfileClick("PROFILE_FUN_SPREAD_BTN"));
   EXPECT_TRUE(panel->IsProfileMenuVisible());
+  panel->ShowProfileMenu(true);
+  EXPECT_EQ(panel->GetDesignHeight(), collapsed + menuRow) << "showing it twice grows it once";
   Click("profile_fun_spread_btn");
   EXPECT_FALSE(panel->IsProfileMenuVisible());
+  EXPECT_EQ(panel->GetDesignHeight(), collapsed);
 
   auto* macroTab =
       static_cast<COptionUI*>(panel->FindSubControl("macro_Op_tab")->GetInterface("Option"));

@@ -85,6 +85,8 @@ class CControlUI {
   virtual void SetFixedWidth(int cx);
   virtual int GetFixedHeight() const;
   virtual void SetFixedHeight(int cy);
+  // The fixed height as the layout wrote it, before DPI scaling: the unit SetFixedHeight takes.
+  int GetDesignHeight() const { return m_cxyFixed.cy; }
   virtual int GetMinWidth() const;
   virtual void SetMinWidth(int cx);
   virtual int GetMaxWidth() const;
