@@ -3,13 +3,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include "uilib/core/UIString.h"
+
 namespace korvalen {
 
 namespace {
-
-char FoldAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool IsWhiteSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -18,10 +16,7 @@ bool IsWhiteSpace(char c) {
 }  // namespace
 
 bool ProfileNamesEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return true;
+  return DuiLib::EqualsNoCase(a, b);
 }
 
 bool ProfileNameInUse(const std::vector<std::string>& names, std::string_view name) {

@@ -14,7 +14,7 @@
 #include "device/MarovexUSBDevice.h"
 #include "hid/HidBackend.h"
 #include "sim/SimulatedSetup.h"
-#include "support/ProgramFixture.h"
+#include "support/SimulatedMainWindowFixture.h"
 #include "ui/DeviceProfileUI.h"
 #include "uilib/controls/UICombo.h"
 #include "uilib/controls/UITabLayout.h"
@@ -27,26 +27,8 @@ using namespace DuiLib;
 constexpr int kMouseEntry = 0;  // created at start-up, mouse first
 constexpr int kKeyboardEntry = 1;
 
-class DeviceListTest : public testing::ProgramFixture {
+class DeviceListTest : public testing::SimulatedMainWindowFixture {
  protected:
-  void SetUp() override {
-    ProgramFixture::SetUp();
-    auto backend = std::make_shared<sim::SimulatedHidBackend>();
-    setup = std::make_unique<sim::SimulatedSetup>(backend);
-    SetHidBackend(backend);
-    window = std::make_unique<CMainWnd>(nullptr);
-    window->SetWorkersEnabled(workers);
-    window->SetSleepFunction([](int) {});
-    ASSERT_TRUE(window->Create(nullptr, "KORVALEN", WS_POPUP | WS_VISIBLE, 0, 0, 800, 572));
-  }
-  void TearDown() override {
-    if (IsWindow(window->GetHWND())) window->DestroyWindow();
-    window.reset();
-    SetHidBackend(nullptr);
-    setup.reset();
-    ProgramFixture::TearDown();
-  }
-
   // One discovery pass, then the UI catches up with timers due within `ms`.
   void Pass(int ms = 600) {
     ASSERT_TRUE(window->RunDiscoveryPass());
@@ -56,10 +38,6 @@ class DeviceListTest : public testing::ProgramFixture {
   bool Visible(int i) { return Entry(i)->IsEntryVisible(); }
   CMarovexUSBDevice* Device(int i) { return Entry(i)->GetDevice(); }
   CControlUI* Find(const char* name) { return window->GetPaintManager().FindControl(name); }
-
-  bool workers = false;
-  std::unique_ptr<sim::SimulatedSetup> setup;
-  std::unique_ptr<CMainWnd> window;
 };
 
 TEST_F(DeviceListTest, StartsWithMouseAndKeyboardPanelsHiddenAndTheHintShown) {

@@ -14,6 +14,7 @@
 #include "hid/HidBackend.h"
 #include "sim/SimulatedSetup.h"
 #include "support/ProgramFixture.h"
+#include "support/SimulatedMainWindowFixture.h"
 #include "ui/DeviceProfileUI.h"
 #include "uilib/controls/UICombo.h"
 #include "uilib/controls/UIEdit.h"
@@ -150,18 +151,12 @@ TEST(ProfileRouting, FunctionTabPages) {
 
 // ---- The main window ---------------------------------------------------------------------------
 
-class MainWindowProfilesTest : public testing::ProgramFixture {
+class MainWindowProfilesTest : public testing::SimulatedMainWindowFixture {
  protected:
+  void BeforeCreate() override { host.SetScreenSize({1920, 1080}); }
   void SetUp() override {
-    ProgramFixture::SetUp();
-    auto backend = std::make_shared<sim::SimulatedHidBackend>();
-    setup = std::make_unique<sim::SimulatedSetup>(backend);
-    SetHidBackend(backend);
-    host.SetScreenSize({1920, 1080});
-    window = std::make_unique<CMainWnd>(nullptr);
-    window->SetWorkersEnabled(false);
-    window->SetSleepFunction([](int) {});
-    ASSERT_TRUE(window->Create(nullptr, "KORVALEN", WS_POPUP | WS_VISIBLE, 0, 0, 800, 572));
+    SimulatedMainWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
     device = window->ActiveDevice();
     ASSERT_NE(device, nullptr);
     // The device page's own panel, bound as the device binds it.
@@ -176,14 +171,6 @@ class MainWindowProfilesTest : public testing::ProgramFixture {
       device->SetCurrentProfileId(panel->GetCurrentProfileId());
     }
     ASSERT_EQ(window->ActiveProfilePanel(), panel);
-  }
-  void TearDown() override {
-    host.SetModalDriver(nullptr);
-    if (IsWindow(window->GetHWND())) window->DestroyWindow();
-    window.reset();
-    SetHidBackend(nullptr);
-    setup.reset();
-    ProgramFixture::TearDown();
   }
 
   // Answers every message box with `button` and records the text ids it showed.
@@ -210,8 +197,6 @@ class MainWindowProfilesTest : public testing::ProgramFixture {
         .asString();
   }
 
-  std::unique_ptr<sim::SimulatedSetup> setup;
-  std::unique_ptr<CMainWnd> window;
   CMarovexUSBDevice* device = nullptr;
   CDeviceProfileUI* panel = nullptr;
   std::vector<std::string> boxes;
