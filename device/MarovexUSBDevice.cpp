@@ -674,20 +674,22 @@ CMarovexUSBDevice::LightingPass CMarovexUSBDevice::LightingThreadStep(uint32_t n
   return LightingPass::Default;
 }
 
-uint32_t CMarovexUSBDevice::PassesUntilNextStep() const {
-  if (!m_tickPerPass) return 1;
+uint32_t CMarovexUSBDevice::IdleTicksBeforeNextStep() const {
   const uint8_t mode = LightingThreadMode();
   const uint8_t speed = std::min<uint8_t>(LightingThreadSpeed(), 4);
   for (const LightingMode& entry : m_lightingModes) {
     if (entry.mode != mode) continue;
     const uint32_t threshold = entry.ticksBySpeed[speed];
-    return m_tickCount + 1 >= threshold ? 1 : threshold - m_tickCount;
+    return m_tickCount + 1 >= threshold ? 0 : threshold - m_tickCount - 1;
   }
-  return 1;  // the default step runs on every pass
+  return 0;  // the default step runs on every pass
 }
 
-void CMarovexUSBDevice::CountPasses(uint32_t passes) {
-  if (m_tickPerPass) m_tickCount += passes;
+void CMarovexUSBDevice::CountIdleTicks(uint32_t ticks, uint32_t nowMs) {
+  if (ticks == 0) return;
+  m_tickCount += ticks;
+  // The last of them was counted 2 ms ago, so the coming pass counts again.
+  if (!m_tickPerPass) m_lastCountedTick = nowMs - 2;
 }
 
 void CMarovexUSBDevice::StopThread(std::unique_ptr<WorkerThread>& thread,
@@ -723,14 +725,15 @@ void CMarovexUSBDevice::StartLightingThread() {
   m_lightingThread = std::make_unique<WorkerThread>(0, WorkerLogTexts::Device());
   m_lightingThread->Start(m_lightingStop, [this](const ManualResetEvent& stop) {
     // Each pass is a 1 ms wait and, when ticks count per pass, a 1 ms pause after the step;
-    // passes that would only count are slept through at once.
+    // ticks that would only be counted are slept through at once (2 ms each).
     const bool counting = m_commandChannel.IsOpen() && !m_commandChannel.IsLightingSuspended();
-    const uint32_t countOnly = counting ? PassesUntilNextStep() - 1 : 0;
-    if (stop.WaitFor(std::chrono::milliseconds(1 + 2 * countOnly))) {
+    const uint32_t idle = counting ? IdleTicksBeforeNextStep() : 0;
+    const uint32_t waitMs = 1 + 2 * idle + (idle > 0 && !m_tickPerPass ? 1 : 0);
+    if (stop.WaitFor(std::chrono::milliseconds(waitMs))) {
       DebugLogText(m_lightingExitLog);
       return false;
     }
-    CountPasses(countOnly);
+    CountIdleTicks(idle, m_tickSource());
     const LightingPass pass = LightingThreadStep(m_tickSource());
     if (pass == LightingPass::ChannelClosed)
       stop.WaitFor(std::chrono::milliseconds(100));

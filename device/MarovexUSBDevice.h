@@ -310,11 +310,13 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // One pass of the lighting thread at tick count nowMs; the thread runs this after each 1 ms
   // wait on its exit event.
   LightingPass LightingThreadStep(uint32_t nowMs);
-  // Devices that count one tick per pass: how many passes from now the next one that does more
-  // than count is (1 when that is the next pass), and counting the passes before it at once.
-  // The thread waits through those passes in one sleep instead of waking for each.
-  uint32_t PassesUntilNextStep() const;
-  void CountPasses(uint32_t passes);
+  // How many ticks will only be counted before the one that brings the next effect step (0 when
+  // the next pass may step, or the mode has no table entry), and counting such ticks at once at
+  // tick count nowMs. A tick is one pass (1 ms wait, step, 1 ms pause) where ticks count per
+  // pass, and 2 ms of clock elsewhere; the thread sleeps through idle ticks in one wait instead
+  // of waking every millisecond.
+  uint32_t IdleTicksBeforeNextStep() const;
+  void CountIdleTicks(uint32_t ticks, uint32_t nowMs);
   // One pass of a synchronisation thread: one blocking read of the record's path, decoded and
   // handled.
   SyncPass SyncThreadStep(EventRecord record = kEventWired);

@@ -125,34 +125,36 @@ TEST(LightingPassTest, ClosedOrSuspendedChannelRunsNoStep) {
   EXPECT_TRUE(device.ran.empty());
 }
 
-// The thread sleeps through passes that would only count; counting them at once must bring the
-// step on the same pass as counting them one by one.
-TEST(LightingPassTest, PassesThatOnlyCountAreCountedAtOnce) {
-  StepRecorder<CMarovexMousePadDevice> pad;
+// The thread sleeps through ticks that would only be counted; counting them at once must bring
+// the step on the same pass as counting them one by one.
+TEST(LightingPassTest, IdleTicksAreCountedAtOnce) {
+  StepRecorder<CMarovexMousePadDevice> pad;  // one tick per pass
   pad.CommandChannel().SetOpen(true);
   SetLighting(pad, 2, 4, 0, 1, 0);  // breathing, speed 0: a step every 28 passes
-  ASSERT_EQ(pad.PassesUntilNextStep(), 28u);
+  ASSERT_EQ(pad.IdleTicksBeforeNextStep(), 27u);
   StepRecorder<CMarovexMousePadDevice> oneByOne;
   oneByOne.CommandChannel().SetOpen(true);
   SetLighting(oneByOne, 2, 4, 0, 1, 0);
   for (int i = 0; i < 27; ++i) oneByOne.LightingThreadStep(0);
-  pad.CountPasses(27);
-  EXPECT_EQ(pad.PassesUntilNextStep(), 1u);
+  pad.CountIdleTicks(27, 0);
+  EXPECT_EQ(pad.IdleTicksBeforeNextStep(), 0u);
   EXPECT_EQ(pad.LightingThreadStep(0), oneByOne.LightingThreadStep(0));
   EXPECT_EQ(pad.ran, oneByOne.ran);
   EXPECT_EQ(pad.ran.size(), 1u);
-  EXPECT_EQ(pad.PassesUntilNextStep(), 28u);
+  EXPECT_EQ(pad.IdleTicksBeforeNextStep(), 27u);
 
   SetLighting(pad, 7, 4, 0, 1, 0);  // no table entry: the default step runs on every pass
-  EXPECT_EQ(pad.PassesUntilNextStep(), 1u);
+  EXPECT_EQ(pad.IdleTicksBeforeNextStep(), 0u);
 
-  // Clock-counted devices wake for every pass.
+  // Clock-counted: after its idle ticks the next pass counts the last one and steps.
   StepRecorder<CMarovexKeyboardDevice> keyboard;
   keyboard.CommandChannel().SetOpen(true);
-  SetLighting(keyboard, 4, 4, 0, 1, 0);
-  EXPECT_EQ(keyboard.PassesUntilNextStep(), 1u);
-  keyboard.CountPasses(10);
-  EXPECT_EQ(keyboard.LightingThreadStep(1000), CMarovexUSBDevice::LightingPass::Counted);
+  SetLighting(keyboard, 4, 4, 0, 1, 0);  // speed 0: 5 ticks
+  keyboard.LightingThreadStep(1000);     // first tick
+  ASSERT_EQ(keyboard.IdleTicksBeforeNextStep(), 3u);
+  keyboard.CountIdleTicks(3, 1008);
+  EXPECT_EQ(keyboard.LightingThreadStep(1008), CMarovexUSBDevice::LightingPass::Stepped);
+  EXPECT_EQ(keyboard.IdleTicksBeforeNextStep(), 4u);
 }
 
 // Keyboard and mouse count a tick whenever the clock moved on by more than 1 ms.
