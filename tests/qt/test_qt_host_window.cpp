@@ -241,6 +241,22 @@ TEST_F(QtHostWindowTest, SizeShowAndPaintReachTheWindow) {
   EXPECT_EQ(window.Last(WM_SHOWWINDOW)->wParam, 1u);
 }
 
+// Paint requests are gathered between frames; none may be left waiting once they stop coming.
+TEST_F(QtHostWindowTest, GatheredPaintRequestsAreAllPainted) {
+  ASSERT_TRUE(PumpUntil([&] { return window.paints > 0; }));
+  PumpFor(50);
+  window.paints = 0;
+  for (int i = 0; i < 100; ++i) window.GetHostWindow()->Invalidate(RECT{i, 0, i + 1, 10});
+  ASSERT_TRUE(PumpUntil([&] { return window.paints > 0; }));
+  PumpFor(100);
+  EXPECT_GE(window.paints, 1);
+  EXPECT_LE(window.paints, 3) << "a hundred requests in a row";
+  // Nothing is left waiting: a new request after the quiet spell is painted at once.
+  const int before = window.paints;
+  window.GetHostWindow()->Invalidate(RECT{0, 0, 0, 0});
+  ASSERT_TRUE(PumpUntil([&] { return window.paints > before; }));
+}
+
 TEST_F(QtHostWindowTest, TopmostTogglesWithoutHidingOrMoving) {
   const RECT before = window.GetWindowRect();
   window.GetHostWindow()->SetTopmost(true);
