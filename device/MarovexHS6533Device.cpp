@@ -40,24 +40,13 @@ void CMarovexHS6533Device::BindKeyButtons() {
   BindDeviceControls();
 }
 
-// The key and LED buttons of the device's own select panel: by the base rules when it is a direct
-// child, else the one named in the page layout.
+// The LED buttons of the select panel "hs6533_device_key_light".
 void CMarovexHS6533Device::BindDeviceControls() {
-  CMarovexUSBDevice::BindKeyButtons();
-  if (!GetSelectPanel() && !GetLayoutFile().empty()) {
-    // The page nests its select panel under the profile panel.
-    SetSelectPanel(FindSelectPanelBelow(FindSubControl("hs6533_device_key_light")));
-    BindButtonsIn(GetSelectPanel());
-  }
-  BindProfilePanel();
+  BindPageControls("hs6533_device_key_light");
 }
 
 void CMarovexHS6533Device::SendLightFrame() {
   if (IsLightingOutputEnabled()) UpdateLedButtons();
-}
-
-void CMarovexHS6533Device::OnDeviceReady() {
-  StartWithProfile();
 }
 
 }  // namespace korvalen

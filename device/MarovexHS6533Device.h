@@ -26,9 +26,6 @@ class CMarovexHS6533Device : public CMarovexUSBDevice {
 
   virtual void BindDeviceControls();
 
-  // Loads the current profile, shows it and starts the lighting thread.
-  void OnDeviceReady() override;
-
   CHs6533Profiledata& Profile() { return m_profile; }
 
  private:

@@ -47,17 +47,7 @@ void CMarovexKeyboardDevice::BindKeyButtons() {
 }
 
 void CMarovexKeyboardDevice::BindDeviceControls() {
-  if (GetLayoutFile().empty()) {
-    CMarovexUSBDevice::BindKeyButtons();
-    return;
-  }
-  SetSelectPanel(FindSelectPanelBelow(FindSubControl("keyboard_device_key_light")));
-  BindButtonsIn(GetSelectPanel());
-  BindProfilePanel();
-}
-
-void CMarovexKeyboardDevice::OnDeviceReady() {
-  StartWithProfile();
+  BindPageControls("keyboard_device_key_light");
 }
 
 }  // namespace korvalen

@@ -24,9 +24,6 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   // "keyboard_device_key_light".
   virtual void BindDeviceControls();
 
-  // Loads the current profile, shows it and starts the lighting thread.
-  void OnDeviceReady() override;
-
   CKeyboardProfiledata& Profile() { return m_profile; }
 
  private:

@@ -44,17 +44,7 @@ void CMarovexMouseDevice::BindKeyButtons() {
 }
 
 void CMarovexMouseDevice::BindDeviceControls() {
-  if (GetLayoutFile().empty()) {
-    CMarovexUSBDevice::BindKeyButtons();
-    return;
-  }
-  SetSelectPanel(FindSelectPanelBelow(FindSubControl("mouse_device_seting_layout")));
-  BindButtonsIn(GetSelectPanel());
-  BindProfilePanel();
-}
-
-void CMarovexMouseDevice::OnDeviceReady() {
-  StartWithProfile();
+  BindPageControls("mouse_device_seting_layout");
 }
 
 }  // namespace korvalen

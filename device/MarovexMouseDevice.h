@@ -30,9 +30,6 @@ class CMarovexMouseDevice : public CMarovexUSBDevice {
  private:
   int m_logoLed = -1;
 
-  // Loads the current profile, shows it and starts the lighting thread.
-  void OnDeviceReady() override;
-
   CMouseProfiledata& Profile() { return m_profile; }
 
  private:

@@ -42,17 +42,7 @@ void CMarovexMousePadDevice::BindKeyButtons() {
 
 // The key and LED buttons of the select panel "mousepad_device_key_light".
 void CMarovexMousePadDevice::BindDeviceControls() {
-  if (GetLayoutFile().empty()) {
-    CMarovexUSBDevice::BindKeyButtons();
-    return;
-  }
-  SetSelectPanel(FindSelectPanelBelow(FindSubControl("mousepad_device_key_light")));
-  BindButtonsIn(GetSelectPanel());
-  BindProfilePanel();
-}
-
-void CMarovexMousePadDevice::OnDeviceReady() {
-  StartWithProfile();
+  BindPageControls("mousepad_device_key_light");
 }
 
 }  // namespace korvalen

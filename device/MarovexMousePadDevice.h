@@ -21,9 +21,6 @@ class CMarovexMousePadDevice : public CMarovexUSBDevice {
 
   virtual void BindDeviceControls();
 
-  // Loads the current profile, shows it and starts the lighting thread.
-  void OnDeviceReady() override;
-
   CBasicProfiledata& Profile() { return m_profile; }
 
  private:

@@ -428,7 +428,12 @@ uint32_t CMarovexUSBDevice::GetLedColor(int index) const {
 
 // ---- Neutral base behaviour of the product operations ----
 
-void CMarovexUSBDevice::OnDeviceReady() {}
+void CMarovexUSBDevice::OnDeviceReady() {
+  if (!m_profileDocument) return;
+  LoadProfile();
+  ShowProfile();
+  StartLightingThread();
+}
 void CMarovexUSBDevice::OnSyncRequest() {}
 void CMarovexUSBDevice::OnTimer1003() {}
 void CMarovexUSBDevice::OnTimer1004() {}
@@ -499,7 +504,13 @@ void CMarovexUSBDevice::TakeLightSetting(const LightSetting& setting) {
   CMarovexUSBDevice::SetLightParams(words[0], words[1], words[2], words[3]);
 }
 
-void CMarovexUSBDevice::BindProfilePanel() {
+void CMarovexUSBDevice::BindPageControls(std::string_view selectPanel) {
+  if (m_layoutFile.empty()) {
+    CMarovexUSBDevice::BindKeyButtons();
+    return;
+  }
+  SetSelectPanel(FindSelectPanelBelow(FindSubControl(selectPanel)));
+  BindButtonsIn(GetSelectPanel());
   DuiLib::CControlUI* item = FindSubControl("DeviceProfileItem");
   auto* panel =
       item ? static_cast<CDeviceProfileUI*>(item->GetInterface("DeviceProfile")) : nullptr;
@@ -511,11 +522,6 @@ void CMarovexUSBDevice::BindProfilePanel() {
   SetCurrentProfileId(panel->GetCurrentProfileId());
 }
 
-void CMarovexUSBDevice::StartWithProfile() {
-  LoadProfile();
-  ShowProfile();
-  StartLightingThread();
-}
 void CMarovexUSBDevice::OnAudioBands(const int32_t*, int) {}
 void CMarovexUSBDevice::OnAudioColour(const int32_t*, int) {}
 

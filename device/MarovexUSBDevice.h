@@ -249,6 +249,7 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   virtual void SendLightFrame();
   virtual void SetLedColor(int index, uint32_t value);
   virtual uint32_t GetLedColor(int index) const;
+  // With a profile document: LoadProfile, ShowProfile, then the lighting thread.
   virtual void OnDeviceReady();
   virtual void OnSyncRequest();
   virtual void OnTimer1003();
@@ -340,9 +341,9 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   void SetSelectPanel(DuiLib::CContainerUI* panel) { m_selectPanel = panel; }
 
   // The subclass's profile document. With one, the profile operations of the base work on it
-  // (PrepareProfileFiles, LoadProfile, ShowKeyAssignments, SaveProfile, GetProfileName, and
-  // SetLightParams and SetKindIndex also update it); without one they keep their neutral
-  // behaviour.
+  // (PrepareProfileFiles, LoadProfile, ShowKeyAssignments, SaveProfile, GetProfileName and the
+  // ready sequence of OnDeviceReady; SetLightParams and SetKindIndex also update it); without
+  // one they keep their neutral behaviour.
   void SetProfileDocument(CBasicProfiledata* document) { m_profileDocument = document; }
   CBasicProfiledata* ProfileDocument() const { return m_profileDocument; }
   // UserDataFolder() + current profile id + ".Json", and the lighting file beside it.
@@ -350,12 +351,11 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   std::string LightingFilePath() const;
   // Makes a light setting the running lighting record; a new mode starts its effect afresh.
   void TakeLightSetting(const LightSetting& setting);
-  // Sets up the page's profile panel ("DeviceProfileItem"), when it has one: its folders, its
-  // list, and the profile the device works on.
-  void BindProfilePanel();
-  // The part of the ready sequence every device shares: LoadProfile, ShowProfile, then the
-  // lighting thread.
-  void StartWithProfile();
+  // What every product's BindDeviceControls binds: the key and LED buttons of the select panel
+  // named `selectPanel` (or the first one below it), by the base rules, and the page's profile
+  // panel ("DeviceProfileItem"), when it has one: its folders, its list, and the profile the
+  // device works on. A device without a layout binds nothing.
+  void BindPageControls(std::string_view selectPanel);
 
   // Stops every worker thread and closes the event paths; each subclass destructor calls it so
   // no thread runs while the subclass part is going away.
