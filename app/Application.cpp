@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
-#include "app/DataFolders.h"
+#include "app/DeviceControlClasses.h"
 #include "app/DeviceOptionUI.h"
 #include "app/MainWnd.h"
-#include "app/RegisteredMessages.h"
+#include "common/DataFolders.h"
 #include "common/DebugLog.h"
-#include "device/DeviceControlClasses.h"
+#include "platform/RegisteredMessages.h"
 #include "ui/DeviceProfileUI.h"
 #include "ui/MpDevicePowerUI.h"
 #include "uilib/controls/StandardControls.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "device/DeviceListEntry.h"
+#include "device/panel/DeviceListEntry.h"
 #include "uilib/controls/UIHorizontalLayout.h"
 
 namespace DuiLib {

@@ -27,11 +27,4 @@ DeviceSummary BuildDeviceSummary() {
   return block;
 }
 
-int32_t DeviceSummaryValue(const DeviceSummary& summary, size_t index) {
-  if ((index + 1) * 4 > summary.size()) return 0;
-  uint32_t v = 0;
-  for (size_t b = 0; b < 4; ++b) v |= static_cast<uint32_t>(summary[index * 4 + b]) << (8 * b);
-  return static_cast<int32_t>(v);
-}
-
 }  // namespace korvalen

@@ -1,6 +1,6 @@
 #include "app/LanguageChoice.h"
 
-#include "app/FileUtils.h"
+#include "common/FileUtils.h"
 
 namespace korvalen {
 

@@ -4,9 +4,10 @@
 #include <thread>
 
 #include "app/ControlClasses.h"
-#include "app/DataFolders.h"
 #include "app/DeviceOptionUI.h"
+#include "app/DeviceSummary.h"
 #include "app/LanguageChoice.h"
+#include "common/DataFolders.h"
 #include "common/DebugLog.h"
 #include "uilib/controls/UIMenu.h"
 #include "uilib/controls/UIOption.h"
@@ -77,6 +78,7 @@ void CMainWnd::InitWindow() {
   }
   if (m_bus) {
     HWND self = GetHWND();
+    m_bus->SetDeviceSummary(BuildDeviceSummary());
     m_bus->SetMessageHandler([self](uint32_t msg, uintptr_t wParam, intptr_t lParam) {
       return DuiLib::SendMessage(self, msg, wParam, lParam);
     });

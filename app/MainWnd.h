@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/DeviceDiscovery.h"
-#include "app/RegisteredMessages.h"
 #include "app/SettingsStore.h"
-#include "app/StopEvents.h"
+#include "common/StopEvents.h"
 #include "platform/IProgramBus.h"
+#include "platform/RegisteredMessages.h"
 #include "uilib/core/UIResourceManager.h"
 #include "uilib/core/UIWindow.h"
 

@@ -53,8 +53,9 @@ bool ApplySelectedProfile(CMarovexUSBDevice& device, CDeviceProfileUI& panel, in
 
 CDeviceProfileUI* CMainWnd::ActiveProfilePanel() const {
   CMarovexUSBDevice* device = ActiveDevice();
-  CControlUI* panel = device ? device->GetProfilePanel() : nullptr;
-  return panel ? static_cast<CDeviceProfileUI*>(panel->GetInterface("DeviceProfile")) : nullptr;
+  // The device knows its panel only through its interface; the window works on the control.
+  IDeviceProfilePanel* panel = device ? device->GetProfilePanel() : nullptr;
+  return panel ? dynamic_cast<CDeviceProfileUI*>(panel) : nullptr;
 }
 
 bool CMainWnd::ConfirmProfileAction(const std::string& textId) {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/FileUtils.h"
 #include "common/DebugLog.h"
+#include "common/FileUtils.h"
 
 namespace korvalen {
 

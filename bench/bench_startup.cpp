@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/DataFolders.h"
 #include "app/MainWnd.h"
+#include "common/DataFolders.h"
 #include "uilib/controls/StandardControls.h"
 #include "uilib/core/UIDlgBuilder.h"
 #include "uilib/core/UIManager.h"

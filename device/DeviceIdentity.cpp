@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "app/DataFolders.h"
+#include "common/DataFolders.h"
 
 namespace korvalen {
 namespace {

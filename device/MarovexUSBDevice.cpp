@@ -5,15 +5,14 @@
 #include <thread>
 #include <utility>
 
-#include "app/DataFolders.h"
+#include "common/DataFolders.h"
 #include "common/DebugLog.h"
-#include "device/DeviceListEntry.h"
-#include "device/DevicePowerPanel.h"
 #include "device/LightRecord.h"
+#include "device/panel/DeviceKeyLight.h"
+#include "device/panel/DeviceListEntry.h"
+#include "device/panel/DevicePowerPanel.h"
 #include "hid/HidDevice.h"
 #include "profile/BasicProfiledata.h"
-#include "ui/DeviceKeyButtonUI.h"
-#include "ui/DeviceProfileUI.h"
 #include "uilib/controls/UITabLayout.h"
 #include "uilib/core/UIHost.h"
 #include "uilib/core/UIString.h"
@@ -105,6 +104,7 @@ std::string CMarovexUSBDevice::GetClass() const {
 
 void* CMarovexUSBDevice::GetInterface(std::string_view name) {
   if (DuiLib::EqualsNoCase(name, "MarovexUSBDevice")) return static_cast<CMarovexUSBDevice*>(this);
+  if (DuiLib::EqualsNoCase(name, kDevicePageInterface)) return static_cast<IDevicePage*>(this);
   return CHorizontalLayoutUI::GetInterface(name);
 }
 
@@ -190,12 +190,12 @@ uint8_t CMarovexUSBDevice::StepPhase(uint8_t direction, uint8_t limit, uint8_t p
   return next >= limit ? static_cast<uint8_t>(limit - step) : next;
 }
 
-CDeviceKeyButtonUI* CMarovexUSBDevice::GetKeyButton(int key) const {
+IDeviceKeyLight* CMarovexUSBDevice::GetKeyButton(int key) const {
   if (key < 0 || key >= static_cast<int>(m_keyButtons.size())) return nullptr;
   return m_keyButtons[static_cast<size_t>(key)];
 }
 
-CDeviceKeyButtonUI* CMarovexUSBDevice::GetLedButton(int led) const {
+IDeviceKeyLight* CMarovexUSBDevice::GetLedButton(int led) const {
   if (led < 0 || led >= static_cast<int>(m_ledButtons.size())) return nullptr;
   return m_ledButtons[static_cast<size_t>(led)];
 }
@@ -251,16 +251,16 @@ void CMarovexUSBDevice::BindButtonsIn(DuiLib::CContainerUI* selectPanel) {
   for (int i = 0; i < selectPanel->GetCount(); ++i) {
     DuiLib::CControlUI* child = selectPanel->GetItemAt(i);
     if (child->GetClass() != "DeviceKeyButton") continue;
-    auto* button = dynamic_cast<CDeviceKeyButtonUI*>(child);
+    auto* button = static_cast<IDeviceKeyLight*>(child->GetInterface(kDeviceKeyLightInterface));
     if (!button) continue;
-    const std::string name = button->GetName();
+    const std::string name = child->GetName();
     std::string_view prefix;
     unsigned number = 0;
     if (name.rfind('_') == std::string::npos) continue;
     if (SplitIndexedName(name, &prefix, &number) && DuiLib::EqualsNoCase(prefix, "key_") &&
         number < static_cast<unsigned>(m_keyCount))
       m_keyButtons[number] = button;
-    const std::string data = button->GetUserData();
+    const std::string data = child->GetUserData();
     if (SplitIndexedName(data, &prefix, &number) && prefix == "light_" &&
         number < static_cast<unsigned>(GetLedCount())) {
       m_ledButtons[number] = button;
@@ -392,7 +392,7 @@ void CMarovexUSBDevice::LightStepOff() {
 void CMarovexUSBDevice::UpdateLedButtons() {
   for (int i = 0; i < GetLedCount(); ++i) {
     const uint32_t entry = GetLedColor(i);
-    if (CDeviceKeyButtonUI* button = GetLedButton(i); button && button->IsVisible())
+    if (IDeviceKeyLight* button = GetLedButton(i); button && button->IsKeyShown())
       button->SetKeyLight(LedButtonColour(entry), LedAlpha(entry), true);
   }
 }
@@ -513,7 +513,8 @@ void CMarovexUSBDevice::BindPageControls(std::string_view selectPanel) {
   BindButtonsIn(GetSelectPanel());
   DuiLib::CControlUI* item = FindSubControl("DeviceProfileItem");
   auto* panel =
-      item ? static_cast<CDeviceProfileUI*>(item->GetInterface("DeviceProfile")) : nullptr;
+      item ? static_cast<IDeviceProfilePanel*>(item->GetInterface(kDeviceProfilePanelInterface))
+           : nullptr;
   if (!panel) return;
   panel->SetDeviceType(m_deviceType);
   panel->SetFolders(UserDataFolder(), "");

@@ -25,9 +25,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/StopEvents.h"
-#include "device/DeviceLightingPanel.h"
+#include "common/StopEvents.h"
 #include "device/DeviceTable.h"
+#include "device/panel/DeviceLightingPanel.h"
+#include "device/panel/DeviceProfilePanel.h"
 #include "hid/HidCommandChannel.h"
 #include "uilib/controls/UIHorizontalLayout.h"
 #include "uilib/core/UIManager.h"
@@ -40,7 +41,7 @@ class CTabLayoutUI;
 namespace korvalen {
 
 class CBasicProfiledata;
-class CDeviceKeyButtonUI;
+class IDeviceKeyLight;
 class IDeviceListEntry;
 class IDevicePowerPanel;
 struct KeyAssignmentRecord;
@@ -86,7 +87,8 @@ struct LightTables {
 
 class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
                           public DuiLib::CNotifyPump,
-                          public DuiLib::INotifyUI {
+                          public DuiLib::INotifyUI,
+                          public IDevicePage {
  public:
   static constexpr size_t kLightRecordLength = 16;
   static constexpr size_t kLightFrameLength = 512;
@@ -166,6 +168,7 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
 
   // ---- Further non-virtual operations ----
   int GetDeviceType() const { return m_deviceType; }
+  int PageDeviceType() const override { return m_deviceType; }
   int GetRole() const { return m_role; }
   // The entry whose timers drive this device. An entry that goes away first sets nullptr, so a
   // timer request still on its way from a worker thread finds no entry.
@@ -182,8 +185,8 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   bool IsLightingOutputEnabled() const { return m_lightingOutputEnabled.load() != 0; }
   void SetLightingPanel(IDeviceLightingPanel* panel) { m_lightingPanel = panel; }
   IDeviceLightingPanel* GetLightingPanel() const { return m_lightingPanel; }
-  void SetProfilePanel(DuiLib::CControlUI* panel) { m_profilePanel = panel; }
-  DuiLib::CControlUI* GetProfilePanel() const { return m_profilePanel; }
+  void SetProfilePanel(IDeviceProfilePanel* panel) { m_profilePanel = panel; }
+  IDeviceProfilePanel* GetProfilePanel() const { return m_profilePanel; }
   // Identifier of the profile the device works on ("profileUUID"); the profile panel hands it
   // over when the device page is built and on every profile switch. PrepareProfileFiles turns
   // it into the profile path.
@@ -203,8 +206,8 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   CHidCommandChannel& EventChannel() { return m_eventChannel; }
 
   DuiLib::CContainerUI* GetSelectPanel() const { return m_selectPanel; }
-  CDeviceKeyButtonUI* GetKeyButton(int key) const;
-  CDeviceKeyButtonUI* GetLedButton(int led) const;
+  IDeviceKeyLight* GetKeyButton(int key) const;
+  IDeviceKeyLight* GetLedButton(int led) const;
   int GetSelectedKey() const { return m_selectedKey; }
   const std::map<int, std::string>& GetKeyNameMap() const { return m_keyNameMap; }
 
@@ -406,7 +409,7 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
 
   // Links.
   IDeviceLightingPanel* m_lightingPanel = nullptr;
-  DuiLib::CControlUI* m_profilePanel = nullptr;
+  IDeviceProfilePanel* m_profilePanel = nullptr;
   CBasicProfiledata* m_profileDocument = nullptr;
   DuiLib::CContainerUI* m_selectPanel = nullptr;
   // Shared with timer requests posted to the UI thread, which look the entry up when they run.
@@ -435,8 +438,8 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // Keys and LEDs.
   int m_keyCount = 0;
   std::atomic<int> m_ledCount{0};
-  std::vector<CDeviceKeyButtonUI*> m_keyButtons;
-  std::vector<CDeviceKeyButtonUI*> m_ledButtons;
+  std::vector<IDeviceKeyLight*> m_keyButtons;
+  std::vector<IDeviceKeyLight*> m_ledButtons;
   std::unique_ptr<std::atomic<uint32_t>[]> m_ledColours;
   std::vector<std::array<uint8_t, kLedWorkRecordLength>> m_ledWorkRecords;
   std::map<int, std::string> m_keyNameMap;

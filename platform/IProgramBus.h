@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/DeviceSummaryBlock.h"
+
 namespace korvalen {
 
 // What an incoming copy-data message points at (lParam of kCopyDataMessage). It is valid only
@@ -44,6 +46,8 @@ class IProgramBus {
   virtual bool RaiseRunningInstance() = 0;
   // Replaces the handler; an empty one drops incoming messages.
   virtual void SetMessageHandler(MessageHandler handler) = 0;
+  // The block the tool window's request is answered with.
+  virtual void SetDeviceSummary(const DeviceSummary& summary) = 0;
   // Tells every listener that lighting control was switched (the EBF16 broadcast).
   virtual bool BroadcastLightingControl(uintptr_t wParam, intptr_t lParam) = 0;
 };

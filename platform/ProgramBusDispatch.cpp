@@ -6,6 +6,16 @@ namespace korvalen {
 
 ProgramBusDispatcher::ProgramBusDispatcher() : messages_(RegisterProgramMessages()) {}
 
+void ProgramBusDispatcher::SetDeviceSummary(const DeviceSummary& summary) {
+  std::lock_guard lock(mutex_);
+  summary_ = summary;
+}
+
+DeviceSummary ProgramBusDispatcher::DeviceSummaryAnswer() const {
+  std::lock_guard lock(mutex_);
+  return summary_;
+}
+
 void ProgramBusDispatcher::SetHandler(IProgramBus::MessageHandler handler) {
   std::lock_guard lock(mutex_);
   handler_ = std::move(handler);

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/DeviceSummary.h"
-#include "app/RegisteredMessages.h"
+#include "platform/DeviceSummaryBlock.h"
 #include "platform/IProgramBus.h"
+#include "platform/RegisteredMessages.h"
 
 namespace korvalen {
 
@@ -31,14 +31,16 @@ class ProgramBusDispatcher {
   // Copy data tagged kCopyDataExternalColour; at most six values are passed on, none is
   // ignored (false).
   bool ExternalColour(const std::vector<int32_t>& values);
-  // The answer to the tool window's request.
-  DeviceSummary DeviceSummaryAnswer() const { return BuildDeviceSummary(); }
+  // The answer to the tool window's request: the block the program set (zeros until then).
+  void SetDeviceSummary(const DeviceSummary& summary);
+  DeviceSummary DeviceSummaryAnswer() const;
 
  private:
   intptr_t Deliver(uint32_t msg, uintptr_t wParam, intptr_t lParam);
 
   ProgramMessages messages_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
+  DeviceSummary summary_{};
   IProgramBus::MessageHandler handler_;
 };
 

@@ -1,6 +1,6 @@
 #include "profile/BasicProfiledata.h"
 
-#include "app/DataFolders.h"
+#include "common/DataFolders.h"
 #include "common/DebugLog.h"
 #include "profile/ProfileFiles.h"
 #include "profile/ProfileJson.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <exception>
 
-#include "app/FileUtils.h"
 #include "common/DebugLog.h"
+#include "common/FileUtils.h"
 
 namespace korvalen {
 namespace {

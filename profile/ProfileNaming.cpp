@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "uilib/core/UIString.h"
+#include "common/TextCompare.h"
 
 namespace korvalen {
 
@@ -16,7 +16,7 @@ bool IsWhiteSpace(char c) {
 }  // namespace
 
 bool ProfileNamesEqual(std::string_view a, std::string_view b) {
-  return DuiLib::EqualsNoCase(a, b);
+  return EqualsNoCase(a, b);
 }
 
 bool ProfileNameInUse(const std::vector<std::string>& names, std::string_view name) {

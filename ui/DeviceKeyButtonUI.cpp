@@ -18,6 +18,8 @@ std::string CDeviceKeyButtonUI::GetClass() const {
 
 void* CDeviceKeyButtonUI::GetInterface(std::string_view name) {
   if (DuiLib::EqualsNoCase(name, "DeviceKeyButton")) return static_cast<CDeviceKeyButtonUI*>(this);
+  if (DuiLib::EqualsNoCase(name, kDeviceKeyLightInterface))
+    return static_cast<IDeviceKeyLight*>(this);
   return CButtonUI::GetInterface(name);
 }
 

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "device/panel/DeviceKeyLight.h"
 #include "uilib/controls/UIButton.h"
 
 namespace korvalen {
 
-class CDeviceKeyButtonUI : public DuiLib::CButtonUI {
+class CDeviceKeyButtonUI : public DuiLib::CButtonUI, public IDeviceKeyLight {
  public:
   // "DeviceKeyButton".
   std::string GetClass() const override;
@@ -18,10 +19,11 @@ class CDeviceKeyButtonUI : public DuiLib::CButtonUI {
 
   // colour is 0x00BBGGRR, alpha 0..255. Called for every lighting frame, so it requests no
   // repaint: whoever shows the frame redraws the picture.
-  void SetKeyLight(uint32_t colour, int alpha, bool on);
-  uint32_t GetLightColor() const { return m_lightColor; }
-  int GetLightAlpha() const { return m_lightAlpha; }
-  bool IsLightOn() const { return m_lightOn; }
+  void SetKeyLight(uint32_t colour, int alpha, bool on) override;
+  uint32_t GetLightColor() const override { return m_lightColor; }
+  int GetLightAlpha() const override { return m_lightAlpha; }
+  bool IsLightOn() const override { return m_lightOn; }
+  bool IsKeyShown() const override { return const_cast<CDeviceKeyButtonUI*>(this)->IsVisible(); }
 
   // Repaints only when the flag changes.
   void SetKeySetMarkHidden(bool hidden);

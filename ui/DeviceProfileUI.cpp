@@ -7,9 +7,8 @@
 #include <set>
 #include <system_error>
 
-#include "app/FileUtils.h"
 #include "common/DebugLog.h"
-#include "device/MarovexUSBDevice.h"
+#include "common/FileUtils.h"
 #include "profile/ProfileFiles.h"
 #include "profile/ProfileNaming.h"
 #include "ui/MsgWnd.h"
@@ -82,6 +81,8 @@ std::string CDeviceProfileUI::GetClass() const {
 
 void* CDeviceProfileUI::GetInterface(std::string_view name) {
   if (EqualsNoCase(name, "DeviceProfile")) return static_cast<CDeviceProfileUI*>(this);
+  if (EqualsNoCase(name, kDeviceProfilePanelInterface))
+    return static_cast<IDeviceProfilePanel*>(this);
   return CHorizontalLayoutUI::GetInterface(name);
 }
 
@@ -204,8 +205,8 @@ std::array<bool, CDeviceProfileUI::kTabCount> CDeviceProfileUI::VisibleTabsFor(i
 int CDeviceProfileUI::EffectiveDeviceType() const {
   if (m_deviceType != 0) return m_deviceType;
   for (CControlUI* p = GetParent(); p; p = p->GetParent()) {
-    if (auto* device = static_cast<CMarovexUSBDevice*>(p->GetInterface("MarovexUSBDevice")))
-      return device->GetDeviceType();
+    if (auto* page = static_cast<IDevicePage*>(p->GetInterface(kDevicePageInterface)))
+      return page->PageDeviceType();
   }
   return 0;
 }

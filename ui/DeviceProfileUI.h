@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "device/panel/DeviceProfilePanel.h"
 #include "uilib/controls/UIHorizontalLayout.h"
 
 namespace DuiLib {
@@ -27,7 +28,7 @@ class COptionUI;
 
 namespace korvalen {
 
-class CDeviceProfileUI : public DuiLib::CHorizontalLayoutUI {
+class CDeviceProfileUI : public DuiLib::CHorizontalLayoutUI, public IDeviceProfilePanel {
  public:
   static constexpr int kMaxProfiles = 50;
   // Imported files are profile documents of a few hundred kilobytes at most.
@@ -58,17 +59,17 @@ class CDeviceProfileUI : public DuiLib::CHorizontalLayoutUI {
   // Device type (1 keyboard, 2 mouse, 3 mouse pad, 7 headset; 9 and 6, the receiver types, count
   // as keyboard and mouse). When none was given, InitProfiles takes the type of the device page
   // the panel sits in.
-  void SetDeviceType(int type) { m_deviceType = type; }
+  void SetDeviceType(int type) override { m_deviceType = type; }
   int GetDeviceType() const { return m_deviceType; }
 
   // The device's user folder (a "/" is added when missing) and the profile path last handled.
-  void SetFolders(const std::string& userFolder, const std::string& profilePath);
+  void SetFolders(const std::string& userFolder, const std::string& profilePath) override;
   const std::string& GetFolder() const { return m_folder; }
   const std::string& GetProfilePath() const { return m_profilePath; }
 
   // Reads the list (creating the folder, the list and "profile1" when there is none), fills the
   // combo, selects the recorded profile and shows the tabs of the device type.
-  bool InitProfiles();
+  bool InitProfiles() override;
 
   // Selects the combo item without a selection notification, shows its name in the name edit
   // and records the selection in the list. False for an index outside the list.
@@ -78,7 +79,7 @@ class CDeviceProfileUI : public DuiLib::CHorizontalLayoutUI {
   std::string GetProfileName(int index) const;
   // User folder + identifier + ".Json"; empty for an index outside the list.
   std::string GetProfileFilePath(int index) const;
-  const std::string& GetCurrentProfileId() const { return m_currentId; }
+  const std::string& GetCurrentProfileId() const override { return m_currentId; }
 
   // The profile operations. Each returns whether it changed anything.
   // Add selects the new profile (list and combo agree), so the caller switches the device to it.

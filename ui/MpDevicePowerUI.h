@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "device/DevicePowerPanel.h"
+#include "device/panel/DevicePowerPanel.h"
 #include "uilib/controls/UIHorizontalLayout.h"
 
 namespace korvalen {

@@ -112,6 +112,10 @@ bool DBusProgramBus::RaiseRunningInstance() {
   return true;
 }
 
+void DBusProgramBus::SetDeviceSummary(const DeviceSummary& summary) {
+  dispatcher_.SetDeviceSummary(summary);
+}
+
 void DBusProgramBus::SetMessageHandler(MessageHandler handler) {
   dispatcher_.SetHandler(std::move(handler));
 }

@@ -44,6 +44,7 @@ class DBusProgramBus : public IProgramBus {
   // Blocks up to `raiseTimeoutMs` for the answer while still serving Qt events.
   bool RaiseRunningInstance() override;
   void SetMessageHandler(MessageHandler handler) override;
+  void SetDeviceSummary(const DeviceSummary& summary) override;
   bool BroadcastLightingControl(uintptr_t wParam, intptr_t lParam) override;
 
   bool OwnsName() const { return owned_; }

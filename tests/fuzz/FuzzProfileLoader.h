@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DataFolders.h"
+#include "common/DataFolders.h"
 #include "profile/BasicProfiledata.h"
 #include "profile/Hs6533Profiledata.h"
 #include "profile/KeyboardProfiledata.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/DeviceSummary.h"
-#include "app/RegisteredMessages.h"
+#include "platform/RegisteredMessages.h"
 #include "platform/linux/DBusProgramBus.h"
 
 namespace korvalen {
@@ -200,6 +200,7 @@ TEST_F(DBusProgramBusTest, CallsOfOutsideProgramsReachTheHandler) {
   Recorder first;
   DBusProgramBus a(Connect());
   a.SetMessageHandler(first.Handler());
+  a.SetDeviceSummary(BuildDeviceSummary());
   ASSERT_EQ(a.ClaimSingleInstance(), InstanceClaim::Owned);
   QDBusConnection outside = Connect();
   const ProgramMessages m = RegisterProgramMessages();

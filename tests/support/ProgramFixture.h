@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "app/DataFolders.h"
+#include "app/DeviceControlClasses.h"
 #include "app/DeviceOptionUI.h"
+#include "common/DataFolders.h"
 #include "common/DebugLog.h"
-#include "device/DeviceControlClasses.h"
 #include "ui/DeviceProfileUI.h"
 #include "ui/MpDevicePowerUI.h"
 #include "uilib/controls/StandardControls.h"

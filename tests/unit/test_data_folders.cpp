@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/DataFolders.h"
+#include "common/DataFolders.h"
 
 namespace korvalen {
 namespace {

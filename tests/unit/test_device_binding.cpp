@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/DataFolders.h"
+#include "common/DataFolders.h"
 #include "device/DeviceIdentity.h"
 #include "device/MarovexHS6533Device.h"
 #include "device/MarovexKeyboardDevice.h"
@@ -302,13 +302,13 @@ TEST_P(ShippedLayoutTest, BuildsBindsAndSwitchesPages) {
   EXPECT_EQ(device->GetSelectPanel()->GetClass(), "SelectPanel");
   int keys = 0, leds = 0;
   for (int i = 0; i < kind.keyCount; ++i) {
-    if (CDeviceKeyButtonUI* b = device->GetKeyButton(i)) {
+    if (auto* b = dynamic_cast<CDeviceKeyButtonUI*>(device->GetKeyButton(i))) {
       ++keys;
       EXPECT_EQ(b->GetName(), "key_" + std::to_string(i));
     }
   }
   for (int i = 0; i < kind.ledCount; ++i) {
-    if (CDeviceKeyButtonUI* b = device->GetLedButton(i)) {
+    if (auto* b = dynamic_cast<CDeviceKeyButtonUI*>(device->GetLedButton(i))) {
       ++leds;
       EXPECT_EQ(b->GetUserData(), "light_" + std::to_string(i));
     }

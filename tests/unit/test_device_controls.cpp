@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "device/DeviceControlClasses.h"
+#include "app/DeviceControlClasses.h"
 #include "test_uilib_controls_helpers.h"
 #include "ui/DeviceKeyButtonUI.h"
 #include "ui/SelectPanelUI.h"

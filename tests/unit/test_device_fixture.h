@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "device/DeviceControlClasses.h"
-#include "device/DeviceLightingPanel.h"
-#include "device/DeviceListEntry.h"
-#include "device/DevicePowerPanel.h"
+#include "app/DeviceControlClasses.h"
 #include "device/MarovexUSBDevice.h"
+#include "device/panel/DeviceLightingPanel.h"
+#include "device/panel/DeviceListEntry.h"
+#include "device/panel/DevicePowerPanel.h"
 #include "hid/HidBackend.h"
 #include "sim/SimClock.h"
 #include "sim/SimulatedHidBackend.h"

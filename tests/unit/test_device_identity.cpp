@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/DataFolders.h"
+#include "common/DataFolders.h"
 #include "device/DeviceIdentity.h"
 
 namespace korvalen {

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "app/DeviceOptionUI.h"
-#include "app/FileUtils.h"
 #include "app/MainWnd.h"
+#include "common/FileUtils.h"
 #include "device/MarovexUSBDevice.h"
 #include "hid/HidBackend.h"
 #include "sim/SimulatedSetup.h"
@@ -170,8 +170,7 @@ TEST_F(DeviceListTest, ReadyPadRunsItsProfileAndAProfileSwitchRelightsIt) {
   CMarovexUSBDevice* pad = Device(padEntry);
   ASSERT_TRUE(pad->IsLightingThreadRunning()) << "ready sequence ran";
   EXPECT_EQ(pad->LightRecordByte(0), 1) << "the default profile's colour cycle";
-  auto* panel =
-      static_cast<CDeviceProfileUI*>(pad->GetProfilePanel()->GetInterface("DeviceProfile"));
+  auto* panel = dynamic_cast<CDeviceProfileUI*>(pad->GetProfilePanel());
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(pad->GetCurrentProfileId(), panel->GetCurrentProfileId());
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/FileUtils.h"
+#include "common/FileUtils.h"
 #include "device/LightRecord.h"
 #include "device/MarovexHS6533Device.h"
 #include "device/MarovexKeyboardDevice.h"

@@ -250,7 +250,7 @@ TEST_F(DeviceFixture, LightingThreadRunsTheEffectBesideTheFrameTimer) {
   device->StartLightingThread();
   auto frameShows = [&](uint32_t colour, int alpha) {
     device->SendLightFrame();
-    const CDeviceKeyButtonUI* button = device->GetLedButton(14);
+    const IDeviceKeyLight* button = device->GetLedButton(14);
     return button->GetLightColor() == colour && button->GetLightAlpha() == alpha;
   };
   EXPECT_TRUE(Host().PumpUntil([&] { return frameShows(0x00030201, 255); }));

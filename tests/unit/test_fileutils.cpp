@@ -14,8 +14,8 @@
 #include <sstream>
 #include <thread>
 
-#include "app/FileUtils.h"
 #include "common/DebugLog.h"
+#include "common/FileUtils.h"
 
 namespace korvalen {
 namespace {

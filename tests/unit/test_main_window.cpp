@@ -6,8 +6,8 @@
 
 #include "app/Application.h"
 #include "app/MainWnd.h"
-#include "platform/FakeProgramBus.h"
 #include "support/ProgramFixture.h"
+#include "tests/support/FakeProgramBus.h"
 #include "uilib/controls/UIOption.h"
 
 namespace korvalen {

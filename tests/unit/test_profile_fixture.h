@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DataFolders.h"
+#include "common/DataFolders.h"
 #include "common/DebugLog.h"
 
 namespace korvalen::testing {

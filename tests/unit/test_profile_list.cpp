@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "app/ControlClasses.h"
-#include "app/FileUtils.h"
+#include "common/FileUtils.h"
 #include "profile/ProfileNaming.h"
 #include "support/ProgramFixture.h"
 #include "ui/DeviceProfileUI.h"

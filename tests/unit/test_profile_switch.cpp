@@ -7,9 +7,9 @@
 
 #include "app/ControlClasses.h"
 #include "app/DeviceOptionUI.h"
-#include "app/FileUtils.h"
 #include "app/MainWnd.h"
 #include "app/ProfileRouting.h"
+#include "common/FileUtils.h"
 #include "device/MarovexUSBDevice.h"
 #include "hid/HidBackend.h"
 #include "sim/SimulatedSetup.h"
@@ -164,7 +164,7 @@ class MainWindowProfilesTest : public testing::SimulatedMainWindowFixture {
     ASSERT_NE(item, nullptr);
     panel = static_cast<CDeviceProfileUI*>(item->GetInterface("DeviceProfile"));
     ASSERT_NE(panel, nullptr);
-    if (device->GetProfilePanel() != item) {
+    if (device->GetProfilePanel() != static_cast<IDeviceProfilePanel*>(panel)) {
       panel->SetFolders(device->UserDataFolder(), "");
       ASSERT_TRUE(panel->InitProfiles());
       device->SetProfilePanel(panel);

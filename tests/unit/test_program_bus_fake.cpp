@@ -4,8 +4,8 @@
 #include <tuple>
 #include <vector>
 
-#include "app/RegisteredMessages.h"
-#include "platform/FakeProgramBus.h"
+#include "platform/RegisteredMessages.h"
+#include "tests/support/FakeProgramBus.h"
 
 namespace korvalen {
 namespace {

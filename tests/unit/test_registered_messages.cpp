@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/RegisteredMessages.h"
+#include "platform/RegisteredMessages.h"
 
 namespace korvalen {
 namespace {

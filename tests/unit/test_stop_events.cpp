@@ -7,8 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/StopEvents.h"
 #include "common/DebugLog.h"
+#include "common/StopEvents.h"
+#include "common/ThreadName.h"
 
 namespace korvalen {
 namespace {
@@ -94,6 +95,19 @@ TEST(WorkerThreadTest, StepReturningFalseEndsTheThread) {
   EXPECT_EQ(worker.Wait(), WaitResult::Signalled);
   EXPECT_FALSE(stop->IsSet());
   EXPECT_TRUE(log.Contains(kEnded));
+}
+
+TEST(WorkerThreadTest, ThreadCarriesItsShortName) {
+  auto stop = std::make_shared<ManualResetEvent>();
+  WorkerThread worker(1);
+  worker.SetName("kv-io-keyboard-cable");  // longer than the kernel keeps
+  std::string seen;
+  ASSERT_TRUE(worker.Start(stop, [&seen](const ManualResetEvent&) {
+    seen = CurrentThreadName();
+    return false;
+  }));
+  EXPECT_EQ(worker.Wait(), WaitResult::Signalled);
+  EXPECT_EQ(seen, "kv-io-keyboard-");
 }
 
 TEST(WorkerThreadTest, ThrowingStepIsReportedAsAbandoned) {

@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/TextCompare.h"
+
 namespace DuiLib {
 
-bool EqualsNoCase(std::string_view a, std::string_view b);
-std::string ToLowerAscii(std::string_view s);
+using korvalen::EqualsNoCase;
+using korvalen::ToLowerAscii;
 
 class CDuiString : public std::string {
  public:

@@ -84,6 +84,9 @@ class WorkerThread {
   bool Start(std::shared_ptr<ManualResetEvent> stop, StepFunction step);
   bool Running() const;
   int Number() const { return number_; }
+  // The thread's short name (see ThreadName.h); takes effect at the next Start.
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& Name() const { return name_; }
 
   // Waits for the thread's end and logs the outcome (main window texts shown; the log texts
   // given at construction replace them):
@@ -109,6 +112,7 @@ class WorkerThread {
  private:
   struct State;
   int number_;
+  std::string name_;
   WorkerLogTexts texts_;
   std::shared_ptr<State> state_;
   std::thread thread_;

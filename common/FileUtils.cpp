@@ -1,4 +1,4 @@
-#include "app/FileUtils.h"
+#include "common/FileUtils.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

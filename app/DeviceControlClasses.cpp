@@ -1,4 +1,4 @@
-#include "device/DeviceControlClasses.h"
+#include "app/DeviceControlClasses.h"
 
 #include "device/MarovexHS6533Device.h"
 #include "device/MarovexKeyboardDevice.h"

@@ -1,4 +1,4 @@
-#include "platform/FakeProgramBus.h"
+#include "tests/support/FakeProgramBus.h"
 
 namespace korvalen {
 
@@ -22,6 +22,10 @@ bool FakeProgramBus::RaiseRunningInstance() {
   if (!network_->available || !network_->owner) return false;
   network_->owner->dispatcher_.Raise();
   return true;
+}
+
+void FakeProgramBus::SetDeviceSummary(const DeviceSummary& summary) {
+  dispatcher_.SetDeviceSummary(summary);
 }
 
 void FakeProgramBus::SetMessageHandler(MessageHandler handler) {

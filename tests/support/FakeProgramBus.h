@@ -30,6 +30,7 @@ class FakeProgramBus : public IProgramBus {
   InstanceClaim ClaimSingleInstance() override;
   bool RaiseRunningInstance() override;
   void SetMessageHandler(MessageHandler handler) override;
+  void SetDeviceSummary(const DeviceSummary& summary) override;
   bool BroadcastLightingControl(uintptr_t wParam, intptr_t lParam) override;
 
   // What outside programs would call on this instance.

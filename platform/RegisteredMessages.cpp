@@ -1,4 +1,4 @@
-#include "app/RegisteredMessages.h"
+#include "platform/RegisteredMessages.h"
 
 #include <algorithm>
 #include <mutex>

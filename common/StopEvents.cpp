@@ -1,10 +1,11 @@
-#include "app/StopEvents.h"
+#include "common/StopEvents.h"
 
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include "common/DebugLog.h"
+#include "common/ThreadName.h"
 
 namespace korvalen {
 
@@ -92,7 +93,8 @@ bool WorkerThread::Start(std::shared_ptr<ManualResetEvent> stop, StepFunction st
   state->stop = std::move(stop);
   state->step = std::move(step);
   try {
-    thread_ = std::thread([state] {
+    thread_ = std::thread([state, name = name_] {
+      if (!name.empty()) SetCurrentThreadName(name);
       bool threw = false;
       try {
         while (state->step(*state->stop)) {
