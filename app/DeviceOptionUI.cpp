@@ -1,5 +1,7 @@
 #include "app/DeviceOptionUI.h"
 
+#include <algorithm>
+
 #include "common/DebugLog.h"
 #include "device/DeviceIdentity.h"
 #include "device/MarovexUSBDevice.h"
@@ -27,7 +29,18 @@ void* CDeviceOptionUI::GetInterface(std::string_view name) {
 }
 
 void CDeviceOptionUI::ArmTimer(uint32_t timerId, uint32_t elapseMs) {
+  if (timerId == kTimerLightFrame && m_device) {
+    m_device->StartFrameOutput();
+    elapseMs = std::max(elapseMs, kPreviewPeriodMs);
+  }
   if (m_pManager) m_pManager->SetTimer(this, timerId, elapseMs);
+}
+
+void CDeviceOptionUI::CancelDeviceTimers() {
+  for (uint32_t id : {kTimerLightFrame, kTimerDeviceReady, kTimerSyncRequest, kTimer1003,
+                      kTimer1004, kTimerPowerPoll, kTimerWirelessWatch})
+    KillEntryTimer(id);
+  if (m_device) m_device->StopFrameOutput();
 }
 
 void CDeviceOptionUI::KillEntryTimer(uint32_t timerId) {
@@ -115,6 +128,7 @@ void CDeviceOptionUI::SetTabIndex(int index) {
 void CDeviceOptionUI::OnTimer(uint32_t id) {
   KillEntryTimer(id);
   if (!m_device) return;
+  CMarovexUSBDevice* device = m_device;
   switch (id) {
     case kTimerLightFrame:
       OnFrameTimer();
@@ -123,17 +137,17 @@ void CDeviceOptionUI::OnTimer(uint32_t id) {
       OnReadyTimer();
       break;
     case kTimerSyncRequest:
-      m_device->OnSyncRequest();
+      device->RunIo([device] { device->OnSyncRequest(); });
       break;
     case kTimer1003:
-      m_device->OnTimer1003();
+      device->RunIo([device] { device->OnTimer1003(); });
       break;
     case kTimer1004:
-      m_device->OnTimer1004();
+      device->RunIo([device] { device->OnTimer1004(); });
       break;
     case kTimerPowerPoll:
-      m_device->PollPowerState();
-      if (m_device->GetPowerPolling() == 1) ArmTimer(kTimerPowerPoll, 5000);
+      device->RunIo([device] { device->PollPowerState(); });
+      if (device->GetPowerPolling() == 1) ArmTimer(kTimerPowerPoll, 5000);
       break;
     case kTimerWirelessWatch:
       OnWirelessWatchTimer();
@@ -143,10 +157,17 @@ void CDeviceOptionUI::OnTimer(uint32_t id) {
   }
 }
 
+bool CDeviceOptionUI::PreviewShown() const {
+  return IsSelected() && m_device->IsPreviewEnabled() && m_preview && m_mainWindow &&
+         m_mainWindow->IsWindowVisible();
+}
+
 void CDeviceOptionUI::OnFrameTimer() {
-  m_device->SendLightFrame();
-  if (IsSelected() && m_device->IsPreviewEnabled() && m_preview) {
-    // Redraw only when the colours moved: a still preview costs nothing at 200 frames a second.
+  const bool shown = PreviewShown();
+  if (shown) {
+    // The worker sends the frames; the buttons show the colours from here.
+    m_device->ShowLedPreview();
+    // Redraw only when the colours moved: a still preview costs nothing.
     uint64_t hash = 1469598103934665603ull;
     for (int i = 0; i < m_device->GetLedCount(); ++i)
       hash = (hash ^ m_device->GetLedColor(i)) * 1099511628211ull;
@@ -156,15 +177,31 @@ void CDeviceOptionUI::OnFrameTimer() {
   } else {
     m_previewDrawn = false;
   }
-  CHidCommandChannel& channel = m_device->CommandChannel();
-  if (channel.IsOpen()) ArmTimer(kTimerLightFrame, channel.IsWireless() ? 50 : 5);
+  if (m_device->CommandChannel().IsOpen() && m_pManager)
+    m_pManager->SetTimer(this, kTimerLightFrame, shown ? kPreviewPeriodMs : kIdlePreviewPeriodMs);
 }
 
 void CDeviceOptionUI::OnReadyTimer() {
   CHidCommandChannel& channel = m_device->CommandChannel();
+  if (!channel.IsWireless() || !channel.IsOpen()) {
+    FinishReady(false, true);
+    return;
+  }
+  // Through the receiver the check waits up to 5 s for an answer: not on this thread.
+  auto up = std::make_shared<bool>(false);
+  CMarovexUSBDevice* device = m_device;
+  std::weak_ptr<bool> alive = m_alive;
+  device->RunIo([device, up] { *up = device->IsWirelessLinkUp(); },
+                [this, alive, up] {
+                  if (alive.lock()) FinishReady(true, *up);
+                });
+}
+
+void CDeviceOptionUI::FinishReady(bool linkChecked, bool linkUp) {
+  CHidCommandChannel& channel = m_device->CommandChannel();
   const WPARAM kindRow = static_cast<WPARAM>(m_device->GetKindRow());
-  if (channel.IsWireless() && channel.IsOpen()) {
-    if (!m_device->IsWirelessLinkUp()) {
+  if (linkChecked) {
+    if (!linkUp) {
       m_retry = (m_retry + 1) % kRetryWrap;
       if (m_entryVisible) DuiLib::SendMessage(m_mainWindow, kMsgWirelessLink, kindRow, 0);
       ArmTimer(kTimerDeviceReady, 3000);
@@ -180,14 +217,24 @@ void CDeviceOptionUI::OnReadyTimer() {
 }
 
 void CDeviceOptionUI::OnWirelessWatchTimer() {
+  if (!m_device->CommandChannel().IsWireless()) return;
+  auto up = std::make_shared<bool>(false);
+  CMarovexUSBDevice* device = m_device;
+  std::weak_ptr<bool> alive = m_alive;
+  device->RunIo([device, up] { *up = device->IsWirelessLinkUp(); },
+                [this, alive, up] {
+                  if (alive.lock()) FinishWirelessWatch(*up);
+                });
+}
+
+void CDeviceOptionUI::FinishWirelessWatch(bool up) {
   CHidCommandChannel& channel = m_device->CommandChannel();
-  if (!channel.IsWireless()) return;
   const WPARAM kindRow = static_cast<WPARAM>(m_device->GetKindRow());
-  bool up = m_device->IsWirelessLinkUp();
   if (up && !m_entryVisible) {
     DuiLib::SendMessage(m_mainWindow, kMsgWirelessLink, kindRow, 1);
     if (m_device->GetPowerPolling() == 1) {
-      m_device->PollPowerState();
+      CMarovexUSBDevice* device = m_device;
+      device->RunIo([device] { device->PollPowerState(); });
       DebugLog("2.4gcesvdfherhue  12312423 123342341");
     }
   } else if (!up && m_entryVisible) {

@@ -3,6 +3,7 @@
 // tick box and name, and the timers that drive the family's device (frames, readiness, sync
 // requests, power polling, wireless supervision).
 
+#include <memory>
 #include <string>
 
 #include "device/panel/DeviceListEntry.h"
@@ -22,6 +23,10 @@ constexpr DuiLib::UINT kMsgWirelessLink = 3331;
 class CDeviceOptionUI : public DuiLib::CHorizontalLayoutUI, public IDeviceListEntry {
  public:
   static constexpr int kRetryWrap = 20;
+  // The frame timer sends on the device's I/O worker; on the UI thread it only redraws the
+  // preview, at most this often while the device's page is shown, and rarely otherwise.
+  static constexpr uint32_t kPreviewPeriodMs = 16;
+  static constexpr uint32_t kIdlePreviewPeriodMs = 250;
 
   CDeviceOptionUI() = default;
   ~CDeviceOptionUI() override;
@@ -30,8 +35,11 @@ class CDeviceOptionUI : public DuiLib::CHorizontalLayoutUI, public IDeviceListEn
   void* GetInterface(std::string_view name) override;
   void DoEvent(DuiLib::TEventUI& event) override;
 
+  // Arming the frame timer also starts the device's frame output.
   void ArmTimer(uint32_t timerId, uint32_t elapseMs) override;
   void KillEntryTimer(uint32_t timerId);
+  // The product went away: no timer of the old connection may act any more.
+  void CancelDeviceTimers();
   bool HasTimer(uint32_t timerId) const;
 
   void SetDevice(CMarovexUSBDevice* device) { m_device = device; }
@@ -64,7 +72,11 @@ class CDeviceOptionUI : public DuiLib::CHorizontalLayoutUI, public IDeviceListEn
   void OnTimer(uint32_t id);
   void OnFrameTimer();
   void OnReadyTimer();
+  // The rest of the ready sequence once the link check (receiver only) has answered.
+  void FinishReady(bool linkChecked, bool linkUp);
   void OnWirelessWatchTimer();
+  void FinishWirelessWatch(bool linkUp);
+  bool PreviewShown() const;
   void ShowImages();
 
   CMarovexUSBDevice* m_device = nullptr;
@@ -80,6 +92,9 @@ class CDeviceOptionUI : public DuiLib::CHorizontalLayoutUI, public IDeviceListEn
   int m_retry = 0;
   uint64_t m_previewHash = 0;
   bool m_previewDrawn = false;
+  // Completions of work on the device's I/O worker find out through this whether the entry
+  // still exists.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Registers the list entry's class with the control factory.

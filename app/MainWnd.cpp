@@ -9,6 +9,7 @@
 #include "app/LanguageChoice.h"
 #include "common/DataFolders.h"
 #include "common/DebugLog.h"
+#include "device/MarovexUSBDevice.h"
 #include "uilib/controls/UIMenu.h"
 #include "uilib/controls/UIOption.h"
 #include "uilib/core/UIContainer.h"
@@ -32,7 +33,8 @@ constexpr UINT kTopmostTimer = 0x7F01;
 CMainWnd::CMainWnd(IProgramBus* bus) : m_bus(bus) {
   m_messages = RegisterProgramMessages();
   m_gameMessages = RegisterGameMessages();
-  m_sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  // Empty: pauses of the connect sequence wait on the device's I/O worker, where they run.
+  m_sleep = nullptr;
   // The discovery thread hands every slot change to the UI thread and waits for it, unless the
   // program is stopping.
   auto stop = m_stopEvents[kDiscoveryWorker];
@@ -116,6 +118,16 @@ void CMainWnd::OnCaptionClick(TNotifyUI& msg) {
 
 void CMainWnd::HideToTray() {
   ShowWindow(false, false);
+  SetPollingPaused(1);
+}
+
+void CMainWnd::SetPollingPaused(int paused) {
+  for (const auto& devices : m_kindDevices)
+    for (CMarovexUSBDevice* device : devices) {
+      const int type = device->GetDeviceType();
+      if (type != DeviceType::MousePad && type != DeviceType::Headset)
+        device->SetPollingPaused(paused);
+    }
 }
 
 void CMainWnd::OnWindowInit() {
@@ -137,6 +149,9 @@ void CMainWnd::OnWindowInit() {
 void CMainWnd::StartWorkers() {
   if (m_workersStarted || !m_workersEnabled) return;
   m_workersStarted = true;
+  m_discoveryThread.SetName("kv-discover");
+  m_musicThread.SetName("kv-music");
+  m_lightingSyncThread.SetName("kv-light-sync");
   // Each loop waits on its stop event, so stopping ends a pause at once.
   m_discoveryThread.Start(m_stopEvents[kDiscoveryWorker], [this](const ManualResetEvent& stop) {
     if (stop.WaitFor(1ms) || !m_discovery->RunPass() || stop.WaitFor(100ms)) {
@@ -168,7 +183,12 @@ void CMainWnd::StartWorkers() {
 void CMainWnd::StopWorkers() {
   if (!m_workersStarted) return;
   m_workersStarted = false;
-  korvalen::StopWorkers(m_stopEvents, {&m_discoveryThread, &m_musicThread, &m_lightingSyncThread});
+  const std::vector<WorkerThread*> workers = {&m_discoveryThread, &m_musicThread,
+                                              &m_lightingSyncThread};
+  korvalen::StopWorkers(m_stopEvents, workers, m_workerStopWait);
+  // A worker that outlived the wait (a slow discovery pass) was let go, but its step still
+  // points at this window: it must end before the window's members do.
+  for (WorkerThread* worker : workers) worker->WaitForEnd();
 }
 
 void CMainWnd::OnShutdown() {
@@ -190,6 +210,7 @@ bool CMainWnd::AnyDeviceConnected() const {
 
 void CMainWnd::BringToFront() {
   m_startHidden = false;
+  SetPollingPaused(0);
   if (CControlUI* hint = m_pm.FindControl("No_device_Link"))
     hint->SetVisible(!AnyDeviceConnected());
   DuiLib::SendMessage(GetHWND(), WM_SYSCOMMAND, SC_RESTORE, 0);

@@ -3,6 +3,7 @@
 // send, and the worker threads that live as long as the window.
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -91,6 +92,11 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   void OnSlotFound(int slot);
   void OnSlotLost(int slot);
   void OnWirelessLink(int kindRow, bool up);
+  // How long shutdown waits for each worker before logging it as timed out (it then still
+  // waits for its end, quietly); tests shorten it.
+  void SetWorkerStopWait(std::chrono::milliseconds wait) { m_workerStopWait = wait; }
+  // Power polling of every mouse and keyboard, paused while the window is in the tray.
+  void SetPollingPaused(int paused);
   // Pauses of the connect sequence; tests replace them.
   void SetSleepFunction(std::function<void(int ms)> sleep) { m_sleep = std::move(sleep); }
 
@@ -180,6 +186,7 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   WorkerThread m_musicThread{1};
   WorkerThread m_lightingSyncThread{2};
   bool m_workersStarted = false;
+  std::chrono::milliseconds m_workerStopWait{1000};
   bool m_workersEnabled = true;
   bool m_startHidden = false;
   bool m_shutDown = false;

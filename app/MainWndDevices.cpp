@@ -70,6 +70,23 @@ int SyncModeFor(int deviceType, uint8_t mode) {
   return -1;
 }
 
+// Short family tag for thread names.
+std::string ThreadTagOf(std::string_view kindName) {
+  if (kindName == "keyboard") return "kbd";
+  if (kindName == "mouse") return "mouse";
+  if (kindName == "MousePad") return "pad";
+  return "hs";
+}
+
+// Paths are closed under the transfer lock, which a transfer on the device's I/O worker may
+// hold while it waits for an answer: stop new transfers and wake the waiting one first, so the
+// window does not wait for the product's time-out.
+void AbortTransfers(CHidCommandChannel& channel) {
+  channel.SetOpen(false);
+  for (CHidDevice* path : {&channel.WiredPath(), &channel.WirelessPath()})
+    if (auto connection = path->Connection()) connection->Abort();
+}
+
 }  // namespace
 
 // ---- Panels ------------------------------------------------------------------------------------
@@ -144,6 +161,9 @@ CMarovexUSBDevice* CMainWnd::CreateDevicePanel(int slot) {
   device->SetKindIndex(kind.kindIndex);
   device->SetLightingFileStem(std::string(layout.lightingFileStem));
   device->BindKeyButtons();
+  device->SetThreadTag(ThreadTagOf(kind.kindName));
+  // Tests that drive everything on the UI thread keep the device's transfers there too.
+  if (m_workersEnabled) device->StartIoWorker();
 
   deviceSwitch->Add(device);
   {
@@ -251,6 +271,7 @@ void CMainWnd::ConnectPaired(int slot) {
   if (!device) return;
   CHidCommandChannel& channel = device->CommandChannel();
   if (!channel.IsOpen()) {
+    device->OnConnectionChanged();
     std::lock_guard lock(channel.TransferLock());
     CHidDevice& path = wireless ? channel.WirelessPath() : channel.WiredPath();
     if (path.Open(s.devicePath, true, true, true, false)) {
@@ -273,6 +294,7 @@ void CMainWnd::ConnectSingle(int slot) {
   if (!device) return;
   CHidCommandChannel& channel = device->CommandChannel();
   if (!channel.IsOpen()) {
+    device->OnConnectionChanged();
     std::lock_guard lock(channel.TransferLock());
     if (channel.WiredPath().Open(s.devicePath, true, true, true, false)) {
       channel.SetOpen(true);
@@ -303,14 +325,19 @@ void CMainWnd::LoseSingle(int slot) {
 
 void CMainWnd::DisconnectDevice(CMarovexUSBDevice* device) {
   if (!device) return;
+  // Work still pending for the gone product (a ready sequence armed 500 ms after plugging, a
+  // link check, a frame) must not act on it.
+  device->OnConnectionChanged();
+  int index = EntryIndexOf(device);
+  if (index >= 0) m_entries[static_cast<size_t>(index)]->CancelDeviceTimers();
   CHidCommandChannel& channel = device->CommandChannel();
+  AbortTransfers(channel);
   {
     std::lock_guard lock(channel.TransferLock());
     channel.SetOpen(false);
     channel.WiredPath().Close();
     channel.WirelessPath().Close();  // never opened for a single-variant family
   }
-  int index = EntryIndexOf(device);
   if (index >= 0) HideEntry(index);
 }
 
@@ -323,6 +350,8 @@ void CMainWnd::SwitchVariant(int slot) {
   CHidCommandChannel& channel = device->CommandChannel();
   bool nowWireless = channel.IsWireless();
   bool opened = false;
+  device->OnConnectionChanged();
+  AbortTransfers(channel);
   {
     std::lock_guard lock(channel.TransferLock());
     channel.SetOpen(false);
@@ -342,20 +371,29 @@ void CMainWnd::SwitchVariant(int slot) {
   if (!nowWireless) {
     channel.SetMode(2);
     if (device->GetPowerPolling() == 1) {
-      for (int attempt = 0; attempt < 26; ++attempt) {
-        if (channel.QueryWirelessLink()) break;
-        DebugLog("获取2.4G模式失败");
-        if (m_sleep) m_sleep(50);
-      }
-      DebugLog("获取2");
-      device->PollPowerState();
+      // Up to 26 link queries of up to 5 s each: on the device's I/O worker.
+      std::function<void(int)> sleep = m_sleep;
+      device->RunIo([device, sleep] {
+        CHidCommandChannel& ch = device->CommandChannel();
+        for (int attempt = 0; attempt < 26; ++attempt) {
+          if (ch.QueryWirelessLink()) break;
+          DebugLog("获取2.4G模式失败");
+          if (sleep)
+            sleep(50);
+          else
+            device->IoWorker().Pause(50);
+        }
+        DebugLog("获取2");
+        device->PollPowerState();
+      });
     }
     if (entry) entry->ArmTimer(kTimerWirelessWatch, 2000);
+    device->StartFrameOutput();  // the receiver's pace
   } else {
     channel.SetMode(1);
     if (entry) entry->ArmTimer(kTimerDeviceReady, 500);
     OnWirelessLink(device->GetKindRow(), true);
-    if (device->GetPowerPolling() == 1) device->PollPowerState();
+    if (device->GetPowerPolling() == 1) device->RunIo([device] { device->PollPowerState(); });
   }
 }
 

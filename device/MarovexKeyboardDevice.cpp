@@ -42,6 +42,10 @@ void* CMarovexKeyboardDevice::GetInterface(std::string_view name) {
   return CMarovexUSBDevice::GetInterface(name);
 }
 
+bool CMarovexKeyboardDevice::IsWirelessLinkUp() {
+  return ReceiverLinkUp();
+}
+
 void CMarovexKeyboardDevice::BindKeyButtons() {
   BindDeviceControls();
 }

@@ -39,6 +39,10 @@ void* CMarovexMouseDevice::GetInterface(std::string_view name) {
   return CMarovexUSBDevice::GetInterface(name);
 }
 
+bool CMarovexMouseDevice::IsWirelessLinkUp() {
+  return ReceiverLinkUp();
+}
+
 void CMarovexMouseDevice::BindKeyButtons() {
   BindDeviceControls();
 }

@@ -17,6 +17,10 @@ class CMarovexMouseDevice : public CMarovexUSBDevice {
   std::string GetClass() const override;
   void* GetInterface(std::string_view name) override;
 
+  // Open, on the receiver, and the receiver reaches the product; false on the cable, where
+  // the list entry never asks.
+  bool IsWirelessLinkUp() override;
+
   // Binds through BindDeviceControls.
   void BindKeyButtons() override;
 

@@ -90,12 +90,13 @@ struct CMarovexUSBDevice::EventDecoder {
 };
 
 CMarovexUSBDevice::CMarovexUSBDevice()
-    : m_tickSource(SteadyTicks),
-      m_sleep([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }) {}
+    // A pause on the I/O worker ends at once when the worker stops.
+    : m_tickSource(SteadyTicks), m_sleep([this](int ms) { m_io.Pause(ms); }) {}
 
 CMarovexUSBDevice::~CMarovexUSBDevice() {
   StopWorkerThreads();
   m_listEntry->store(nullptr);  // timer requests still queued find nothing to arm
+  m_connection->store(0);       // nor do UI tasks still queued for this device
 }
 
 std::string CMarovexUSBDevice::GetClass() const {
@@ -399,7 +400,9 @@ void CMarovexUSBDevice::UpdateLedButtons() {
 
 void CMarovexUSBDevice::SendLightFrame() {
   if (!IsLightingOutputEnabled()) return;
-  UpdateLedButtons();
+  // The buttons are controls of the UI thread; the I/O worker only sends.
+  DuiLib::IUiHost* host = DuiLib::GetUiHost();
+  if (!host || host->IsUiThread()) UpdateLedButtons();
   std::array<uint8_t, kLightFrameLength> frame{};
   const int count = GetLedCount();
   for (int i = 0; i < std::min(count, kFrameLedLimit); ++i) {
@@ -424,6 +427,69 @@ void CMarovexUSBDevice::SetLedColor(int index, uint32_t value) {
 uint32_t CMarovexUSBDevice::GetLedColor(int index) const {
   if (index < 0 || index >= GetLedCount()) return 0;
   return m_ledColours[static_cast<size_t>(index)].load(std::memory_order_relaxed);
+}
+
+// ---- The I/O worker ----
+
+void CMarovexUSBDevice::StartIoWorker() {
+  m_io.SetName("kv-io-" + m_threadTag);
+  m_io.Start();
+}
+
+void CMarovexUSBDevice::RunOnUi(std::function<void()> task) {
+  if (!task) return;
+  DuiLib::IUiHost* host = DuiLib::GetUiHost();
+  if (!host || host->IsUiThread()) {
+    task();
+    return;
+  }
+  host->PostToUi([link = m_connection, task = std::move(task)] {
+    if (link->load() != 0) task();
+  });
+}
+
+void CMarovexUSBDevice::RunIo(std::function<void()> io, std::function<void()> done) {
+  const uint64_t generation = m_connection->load();
+  auto link = m_connection;
+  m_io.Post([this, link, generation, io = std::move(io), done = std::move(done)]() mutable {
+    if (link->load() != generation) return;
+    if (io) io();
+    if (!done || link->load() != generation) return;
+    RunOnUi([link, generation, done = std::move(done)] {
+      if (link->load() == generation) done();
+    });
+  });
+}
+
+void CMarovexUSBDevice::OnConnectionChanged() {
+  uint64_t next = m_connection->load() + 1;
+  if (next == 0) next = 1;  // 0 means the device is gone
+  m_connection->store(next);
+  StopFrameOutput();
+}
+
+void CMarovexUSBDevice::StartFrameOutput() {
+  const uint64_t generation = m_connection->load();
+  m_io.ArmFrames(m_commandChannel.IsWireless() ? 50 : 5, [this, generation] {
+    if (m_connection->load() != generation) return false;
+    SendLightFrame();
+    return m_commandChannel.IsOpen();
+  });
+}
+
+void CMarovexUSBDevice::StopFrameOutput() {
+  m_io.DisarmFrames();
+}
+
+void CMarovexUSBDevice::ShowPowerStateOnUi(const std::array<uint8_t, 6>& record) {
+  RunOnUi([this, record] {
+    if (m_powerPanel) m_powerPanel->ShowPowerState(record.data(), record.size());
+  });
+}
+
+bool CMarovexUSBDevice::ReceiverLinkUp() {
+  return m_commandChannel.IsOpen() && m_commandChannel.IsWireless() &&
+         m_commandChannel.QueryWirelessLink();
 }
 
 // ---- Neutral base behaviour of the product operations ----
@@ -730,6 +796,7 @@ void CMarovexUSBDevice::StartLightingThread() {
   m_lastCountedTick = m_tickSource();
   m_lightingStop = std::make_shared<ManualResetEvent>();
   m_lightingThread = std::make_unique<WorkerThread>(0, WorkerLogTexts::Device());
+  m_lightingThread->SetName("kv-light-" + m_threadTag);
   m_lightingThread->Start(m_lightingStop, [this](const ManualResetEvent& stop) {
     // Each pass is a 1 ms wait and, when ticks count per pass, a 1 ms pause after the step;
     // ticks that would only be counted are slept through at once (2 ms each).
@@ -788,6 +855,7 @@ void CMarovexUSBDevice::StartSyncThread(EventRecord record) {
   EventRecordState& state = m_eventRecords[record];
   state.stop = std::make_shared<ManualResetEvent>();
   state.thread = std::make_unique<WorkerThread>(1 + record, WorkerLogTexts::Device());
+  state.thread->SetName("kv-evt-" + m_threadTag + (record == kEventWireless ? "-rx" : ""));
   state.thread->Start(state.stop, [this, record](const ManualResetEvent& stop) {
     if (stop.WaitFor(std::chrono::milliseconds(1))) {
       DebugLogText(m_syncExitLog);
@@ -884,6 +952,12 @@ void CMarovexUSBDevice::ArmListEntryTimer(uint32_t timerId, uint32_t elapseMs) {
 }
 
 void CMarovexUSBDevice::StopWorkerThreads() {
+  // Wake every transfer the I/O worker may be waiting in until its job is done.
+  m_io.Stop([this] {
+    for (CHidDevice* path : {&m_commandChannel.WiredPath(), &m_commandChannel.WirelessPath()})
+      if (auto connection = path->Connection()) connection->Abort();
+  });
+  m_io.DisarmFrames();
   StopLightingThread();
   for (int r = 0; r < kEventRecordCount; ++r) {
     const auto record = static_cast<EventRecord>(r);

@@ -7,9 +7,11 @@
 // lighting record, effect steps, frame output), and runs the two worker threads every subclass
 // uses: the lighting thread and the device synchronisation thread.
 //
-// Threads: the UI thread (notifications, the list entry's timers, SendLightFrame), the lighting
-// thread (effect steps write the LED colour list) and one synchronisation thread per attached
-// event interface (arms a list-entry timer, nothing else). The LED colour list, the effect state,
+// Threads: the UI thread (notifications, the list entry's timers, the LED preview), the I/O worker
+// (every command-channel transfer: lighting frames, link checks, power polls, ready and sync
+// sequences; see DeviceIoWorker.h), the lighting thread (effect steps write the LED colour list)
+// and one synchronisation thread per attached event interface (arms a list-entry timer, nothing
+// else). The LED colour list, the effect state,
 // the lighting record and the key states are shared without a lock: every entry is an atomic
 // 4-byte (or 1-byte) value, so a frame may mix two consecutive steps but never reads a
 // half-written entry.
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "common/StopEvents.h"
+#include "device/DeviceIoWorker.h"
 #include "device/DeviceTable.h"
 #include "device/panel/DeviceLightingPanel.h"
 #include "device/panel/DeviceProfilePanel.h"
@@ -249,11 +252,15 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   virtual void LightStepFlash();
   virtual void LightStepFlashCycle();
   virtual void LightStepOff();
+  // Builds the frame from the LED colours and sends it (wired); on the UI thread it also shows
+  // the colours on the LED buttons. The I/O worker calls it for the periodic frames.
   virtual void SendLightFrame();
   virtual void SetLedColor(int index, uint32_t value);
   virtual uint32_t GetLedColor(int index) const;
   // With a profile document: LoadProfile, ShowProfile, then the lighting thread.
   virtual void OnDeviceReady();
+  // These four and IsWirelessLinkUp do transfers: the list entry runs them on the I/O worker, so
+  // whatever they show goes to the UI through RunOnUi (or ShowPowerStateOnUi).
   virtual void OnSyncRequest();
   virtual void OnTimer1003();
   virtual void OnTimer1004();
@@ -290,6 +297,33 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   virtual void SetSelectedKey(int index);
   virtual void OnAudioBands(const int32_t* levels, int count);
   virtual void OnAudioColour(const int32_t* values, int count);
+
+  // ---- The I/O worker ----
+  // Transfers run there once it is started (the program starts it when it builds the panel);
+  // before that they run on the caller, which is how the headless tests drive a device.
+  CDeviceIoWorker& IoWorker() { return m_io; }
+  void StartIoWorker();
+  // Short tag of the family in thread names ("kbd", "mouse", "pad", "hs").
+  void SetThreadTag(const std::string& tag) { m_threadTag = tag; }
+  const std::string& GetThreadTag() const { return m_threadTag; }
+  // Runs `io` on the I/O worker and then `done` on the UI thread. Both are dropped when the
+  // product was disconnected (or connected anew) in between, and `done` also when the device
+  // is gone: a gone product's pending work must not act.
+  void RunIo(std::function<void()> io, std::function<void()> done = nullptr);
+  // Runs `task` on the UI thread (at once when already there) while the device lives.
+  void RunOnUi(std::function<void()> task);
+  // Counts connections: the main window calls it whenever the product is connected or lost, which
+  // cancels work posted for the previous connection and stops frame output.
+  void OnConnectionChanged();
+  uint64_t ConnectionGeneration() const { return m_connection->load(); }
+  // Lighting frames every 5 ms (wired) or 50 ms (wireless) on the I/O worker while the command
+  // channel is open; the list entry starts them with its frame timer.
+  void StartFrameOutput();
+  void StopFrameOutput();
+  // Shows the current LED colours on the visible LED buttons (UI thread only).
+  void ShowLedPreview() { UpdateLedButtons(); }
+  // Shows a status record on the power panel from any thread.
+  void ShowPowerStateOnUi(const std::array<uint8_t, 6>& record);
 
   // ---- Worker threads ----
   // Start stops a previous instance first. Stop sets the exit event, waits (1000 ms; the
@@ -372,6 +406,10 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // Every decoded event code, after the base handling of the sync request. Runs on the
   // synchronisation thread. Base: nothing.
   virtual void OnEventCode(uint16_t code);
+
+  // The keyboard's and mouse's link test: the command channel is open, on the receiver, and the
+  // receiver reaches its product.
+  bool ReceiverLinkUp();
 
   // Arms a timer of the list entry from any thread.
   void ArmListEntryTimer(uint32_t timerId, uint32_t elapseMs);
@@ -473,6 +511,12 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
 
   std::function<uint32_t()> m_tickSource;
   std::function<void(int)> m_sleep;
+
+  // Shared with posted work: bumped on every connection change, reset when the device goes.
+  std::shared_ptr<std::atomic<uint64_t>> m_connection = std::make_shared<std::atomic<uint64_t>>(1);
+  std::string m_threadTag = "dev";
+  // Last member: stopped (by StopWorkerThreads) before anything it may use goes away.
+  CDeviceIoWorker m_io;
 };
 
 }  // namespace korvalen

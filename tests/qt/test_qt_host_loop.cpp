@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "test_qt_host_support.h"
 #include "uilib/core/UIWindow.h"
@@ -42,6 +44,29 @@ TEST_F(QtHostLoopTest, TimersRepeatUntilKilled) {
   PumpFor(30);
   EXPECT_EQ(fast, fastAtKill);
   EXPECT_EQ(selfKilling, 2);
+}
+
+// A timer killed by its own callback and armed again at once (what every one-shot timer of the
+// program does) reuses its QTimer, and the callback that runs is always the newest one.
+TEST_F(QtHostLoopTest, RearmingFromTheCallbackReusesTheTimer) {
+  std::vector<int> fired;
+  uint64_t handle = 0;
+  std::function<void(int)> arm = [&](int generation) {
+    handle = host.StartHostTimer(1, [&, generation] {
+      fired.push_back(generation);
+      host.KillHostTimer(handle);
+      if (generation < 20) arm(generation + 1);
+    });
+  };
+  arm(1);
+  const size_t created = host.CreatedTimerCount();
+  ASSERT_TRUE(PumpUntil([&] { return fired.size() >= 20; }));
+  PumpFor(10);
+  EXPECT_EQ(host.CreatedTimerCount(), created);
+  std::vector<int> expected(20);
+  for (int i = 0; i < 20; ++i) expected[static_cast<size_t>(i)] = i + 1;
+  EXPECT_EQ(fired, expected);
+  EXPECT_EQ(host.ActiveTimerCount(), 0u);
 }
 
 TEST_F(QtHostLoopTest, WindowTimersArriveAsWmTimerUntilKilled) {

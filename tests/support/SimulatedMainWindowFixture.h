@@ -28,7 +28,7 @@ class SimulatedMainWindowFixture : public ProgramFixture {
   }
   void TearDown() override {
     host.SetModalDriver(nullptr);
-    if (DuiLib::IsWindow(window->GetHWND())) window->DestroyWindow();
+    if (window && DuiLib::IsWindow(window->GetHWND())) window->DestroyWindow();
     window.reset();
     SetHidBackend(nullptr);
     setup.reset();

@@ -27,8 +27,9 @@ QtUiHost::QtUiHost() {
 }
 
 QtUiHost::~QtUiHost() {
-  for (auto& [handle, timer] : m_timers) timer->stop();
+  for (auto& slot : m_slots) slot->timer->stop();
   m_timers.clear();  // the timers are children of m_context and go with it
+  m_freeSlots.clear();
 }
 
 std::unique_ptr<IHostWindow> QtUiHost::CreateHostWindow(CWindowWnd* owner,
@@ -42,26 +43,40 @@ uint64_t QtUiHost::NowMs() {
 
 uint64_t QtUiHost::StartHostTimer(uint32_t intervalMs, std::function<void()> callback) {
   const uint64_t handle = m_nextTimer++;
-  auto* timer = new QTimer(&m_context);
-  timer->setSingleShot(false);
+  std::shared_ptr<TimerSlot> slot;
+  if (!m_freeSlots.empty()) {
+    slot = std::move(m_freeSlots.back());
+    m_freeSlots.pop_back();
+  } else {
+    slot = std::make_shared<TimerSlot>();
+    slot->timer = new QTimer(&m_context);
+    slot->timer->setSingleShot(false);
+    std::weak_ptr<TimerSlot> weak = slot;
+    QObject::connect(slot->timer, &QTimer::timeout, slot->timer, [weak] {
+      auto live = weak.lock();
+      if (!live) return;
+      // A copy: the callback may kill or re-arm its own timer while it runs.
+      std::shared_ptr<std::function<void()>> callback = live->callback;
+      if (callback && *callback) (*callback)();
+    });
+    m_slots.push_back(slot);
+  }
+  slot->callback = std::make_shared<std::function<void()>>(std::move(callback));
   // A zero interval would spin the loop; window timers have a floor too.
-  timer->setInterval(static_cast<int>(std::clamp<uint32_t>(intervalMs, 1, INT32_MAX)));
-  auto fn = std::make_shared<std::function<void()>>(std::move(callback));
-  QObject::connect(timer, &QTimer::timeout, timer, [fn] {
-    if (*fn) (*fn)();
-  });
-  m_timers.emplace(handle, timer);
-  timer->start();
+  slot->timer->setInterval(static_cast<int>(std::clamp<uint32_t>(intervalMs, 1, INT32_MAX)));
+  slot->timer->start();
+  m_timers.emplace(handle, std::move(slot));
   return handle;
 }
 
 void QtUiHost::KillHostTimer(uint64_t handle) {
   auto it = m_timers.find(handle);
   if (it == m_timers.end()) return;
-  QTimer* timer = it->second;
+  std::shared_ptr<TimerSlot> slot = std::move(it->second);
   m_timers.erase(it);
-  timer->stop();
-  timer->deleteLater();  // the callback being run may be the one killing it
+  slot->timer->stop();
+  slot->callback.reset();
+  m_freeSlots.push_back(std::move(slot));
 }
 
 void QtUiHost::PostToUi(std::function<void()> task) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "uilib/core/UIHost.h"
@@ -48,6 +49,8 @@ class QtUiHost : public IUiHost {
   std::vector<std::string> FontFamilies(int handle) override;
 
   size_t ActiveTimerCount() const { return m_timers.size(); }
+  // QTimer objects made so far; a killed timer is kept and re-armed for the next request.
+  size_t CreatedTimerCount() const { return m_slots.size(); }
   int ModalDepth() const { return static_cast<int>(m_modalLoops.size()); }
 
  private:
@@ -56,10 +59,19 @@ class QtUiHost : public IUiHost {
     QEventLoop* loop;
   };
 
+  // One QTimer and the callback it runs now. The callback is swapped, never the connection, so
+  // a timer can be killed (even from its own callback) and armed again without a new object.
+  struct TimerSlot {
+    QTimer* timer = nullptr;
+    std::shared_ptr<std::function<void()>> callback;
+  };
+
   QElapsedTimer m_clock;
   QObject m_context;  // parent of the timers; its thread is the UI thread
   uint64_t m_nextTimer = 1;
-  std::map<uint64_t, QTimer*> m_timers;
+  std::map<uint64_t, std::shared_ptr<TimerSlot>> m_timers;
+  std::vector<std::shared_ptr<TimerSlot>> m_slots;
+  std::vector<std::shared_ptr<TimerSlot>> m_freeSlots;
   std::vector<ModalLoop> m_modalLoops;
   bool m_quitPending = false;  // QuitLoop before RunLoop started
   int m_quitCode = 0;
