@@ -1,40 +1,76 @@
 #!/usr/bin/env bash
-# CPU time the whole program uses with the four simulated products connected: once started
+# CPU time the program uses with the four simulated products connected, per thread: once started
 # hidden in the tray and once with the window shown. Each run gets its own settings and data
 # folders, skips its first seconds (start-up) and then measures a window of SECONDS seconds.
+# The simulator's threads (named sim-*) stand for the products and are counted apart.
 #
 #   bash bench/program_cpu.sh [path/to/korvalen] [seconds]
+#
+# The last two lines are program_cpu_shown_pct=<n> and program_cpu_hidden_pct=<n>: the program's
+# own threads, in per cent of one core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PROGRAM=${1:-build/bin/korvalen}
-SECONDS_MEASURED=${2:-10}
-WARMUP=2
-TICKS=$(getconf CLK_TCK)
+SECONDS_MEASURED=${2:-20}
+WARMUP=${WARMUP:-3}
 
-cpu_ticks() {  # utime + stime of a process, in clock ticks
-  awk '{ print $14 + $15 }' "/proc/$1/stat"
+# Prints "tid name ticks" for every thread of a process.
+thread_ticks() {
+  local pid=$1 task
+  for task in /proc/"$pid"/task/*; do
+    # The name is in parentheses and may hold spaces; the counters follow it.
+    sed -E 's/^([0-9]+) \((.*)\) [A-Za-z] (.*)$/\1 \2\t\3/' "$task/stat" 2>/dev/null |
+      awk -F'\t' '{ split($2, f, " "); n = $1; sub(/^[0-9]+ /, "", n); gsub(/ /, "_", n);
+                    split($1, id, " "); print id[1], n, f[11] + f[12] }'
+  done
 }
 
 measure() {
-  local label=$1
-  shift
+  local label=$1 out=$2
+  shift 2
   local home
   home=$(mktemp -d)
-  XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} \
-    "$PROGRAM" --simulate "$@" >/dev/null 2>&1 &
+  XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
+    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$PROGRAM" --simulate "$@" >/dev/null 2>&1 &
   local pid=$!
   sleep "$WARMUP"
-  local start
-  start=$(cpu_ticks "$pid")
+  thread_ticks "$pid" >"$home/start"
   sleep "$SECONDS_MEASURED"
-  local end
-  end=$(cpu_ticks "$pid")
+  thread_ticks "$pid" >"$home/end"
   kill -TERM "$pid"
   wait "$pid" || true
+  python3 - "$label" "$home/start" "$home/end" "$SECONDS_MEASURED" "$(getconf CLK_TCK)" "$out" <<'EOF'
+import collections, sys
+label, start_file, end_file, seconds, hz, out = sys.argv[1:]
+seconds, hz = float(seconds), float(hz)
+def read(path):
+    rows = {}
+    for line in open(path):
+        parts = line.split()
+        if len(parts) == 3:
+            rows[parts[0]] = (parts[1], int(parts[2]))
+    return rows
+start, end = read(start_file), read(end_file)
+by_name = collections.Counter()
+for tid, (name, ticks) in end.items():
+    by_name[name] += ticks - start.get(tid, (name, 0))[1]
+own = sum(t for n, t in by_name.items() if not n.startswith("sim-"))
+sim = sum(t for n, t in by_name.items() if n.startswith("sim-"))
+pct = lambda t: 100.0 * t / hz / seconds
+print(f"== {label}: {seconds:.0f} s")
+for name, ticks in sorted(by_name.items(), key=lambda kv: -kv[1]):
+    if ticks:
+        print(f"  {name:<16} {pct(ticks):6.2f} % of one core")
+print(f"  program threads  {pct(own):6.2f} %   simulator threads {pct(sim):6.2f} %")
+with open(out, "w") as f:
+    f.write(f"{pct(own):.2f}\n")
+EOF
   rm -rf "$home"
-  awk -v l="$label" -v t="$TICKS" -v s="$SECONDS_MEASURED" -v a="$start" -v b="$end" \
-    'BEGIN { c = (b - a) / t; printf "%-14s %6.2f s CPU in %d s (%4.1f %% of one core)\n", l, c, s, 100 * c / s }'
 }
 
-measure "window hidden" --hidden
-measure "window shown"
+RESULTS=$(mktemp -d)
+trap 'rm -rf "$RESULTS"' EXIT
+measure "window hidden" "$RESULTS/hidden" --hidden
+measure "window shown" "$RESULTS/shown"
+echo "program_cpu_shown_pct=$(cat "$RESULTS/shown")"
+echo "program_cpu_hidden_pct=$(cat "$RESULTS/hidden")"
