@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <QStaticText>
 #include <QStringList>
 #include <QTextLayout>
 #include <algorithm>
@@ -82,9 +83,99 @@ QStringList WrapAndElide(const QString& text, const QFont& font, const QRect& rc
   return lines;
 }
 
+// The antialiased coverage (0..255 per pixel) of a rounded rectangle, rendered once per size:
+// the keys of a device picture share a few sizes and are filled again at every preview frame,
+// where scan-converting the curved outline each time cost most of the paint.
+const std::vector<uint8_t>& RoundRectCoverage(int width, int height, int radius) {
+  static std::unordered_map<uint64_t, std::vector<uint8_t>> masks;
+  const uint64_t key = uint64_t(uint32_t(width) & 0xFFFFF) << 40 |
+                       uint64_t(uint32_t(height) & 0xFFFFF) << 20 | (uint32_t(radius) & 0xFFFFF);
+  auto found = masks.find(key);
+  if (found != masks.end()) return found->second;
+  if (masks.size() > 512) masks.clear();
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(0, 0, width, height), radius, radius);
+  }
+  std::vector<uint8_t> coverage(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < width; ++x)
+      coverage[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+          static_cast<uint8_t>(qAlpha(line[x]));
+  }
+  return masks.emplace(key, std::move(coverage)).first->second;
+}
+
+// A premultiplied pixel scaled by a / 255 (both colour pairs at once).
+inline uint32_t ScalePixel(uint32_t pixel, uint32_t a) {
+  uint32_t rb = (pixel & 0xFF00FF) * a;
+  rb = ((rb + ((rb >> 8) & 0xFF00FF) + 0x800080) >> 8) & 0xFF00FF;
+  uint32_t ag = ((pixel >> 8) & 0xFF00FF) * a;
+  ag = (ag + ((ag >> 8) & 0xFF00FF) + 0x800080) & 0xFF00FF00;
+  return ag | rb;
+}
+
+// Laid-out single-line text, kept between paints: shaping the same key captions at every
+// preview frame cost a quarter of the paint.
+struct StaticTextEntry {
+  QStaticText text;
+  QPointF offset;  // where it starts inside the rectangle
+  bool overflows;  // wider or taller than the rectangle: clip it
+};
+
+const StaticTextEntry& LaidOutLine(const QString& str, const QFont& font, const QRect& r, int flags,
+                                   bool elide, const std::string& fontKey) {
+  static std::unordered_map<std::string, StaticTextEntry> entries;
+  std::string key = str.toStdString();
+  key += '\0';
+  key += fontKey;
+  key += '\0';
+  key += std::to_string(flags) + "," + std::to_string(r.width()) + "," +
+         std::to_string(r.height()) + (elide ? "e" : "");
+  auto found = entries.find(key);
+  if (found != entries.end()) return found->second;
+  if (entries.size() > 4096) entries.clear();
+  StaticTextEntry entry;
+  entry.text.setTextFormat(Qt::PlainText);
+  entry.text.setText(elide ? QFontMetrics(font).elidedText(str, Qt::ElideRight, r.width()) : str);
+  entry.text.setPerformanceHint(QStaticText::AggressiveCaching);
+  entry.text.prepare(QTransform(), font);
+  const QSizeF size = entry.text.size();
+  double x = 0, y = 0;
+  if (flags & Qt::AlignHCenter)
+    x = (r.width() - size.width()) / 2.0;
+  else if (flags & Qt::AlignRight)
+    x = r.width() - size.width();
+  if (flags & Qt::AlignVCenter)
+    y = (r.height() - size.height()) / 2.0;
+  else if (flags & Qt::AlignBottom)
+    y = r.height() - size.height();
+  entry.offset = QPointF(x, y);
+  entry.overflows = size.width() > r.width() || size.height() > r.height();
+  return entries.emplace(std::move(key), std::move(entry)).first->second;
+}
+
+std::string FontKey(const TFontInfo& font) {
+  std::string key = font.sFontName;
+  key += '\0';
+  key += std::to_string(font.iSize) + (font.bBold ? "b" : "") + (font.bUnderline ? "u" : "") +
+         (font.bItalic ? "i" : "");
+  return key;
+}
+
 }  // namespace
 
 QtRenderContext::QtRenderContext(QPainter& painter) : m_painter(painter) {
+  // One saved state for the whole paint: each primitive sets the pen, brush and font it needs
+  // instead of saving and restoring the painter around itself, which cost more than the drawing
+  // of a small key.
+  m_painter.save();
   m_painter.setRenderHint(QPainter::Antialiasing, true);
   m_painter.setRenderHint(QPainter::TextAntialiasing, true);
   m_painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -93,15 +184,23 @@ QtRenderContext::QtRenderContext(QPainter& painter) : m_painter(painter) {
 QtRenderContext::~QtRenderContext() {
   // Unbalanced clips would leak into whoever paints with the painter next.
   while (m_clipDepth > 0) PopClip();
+  m_painter.restore();
 }
 
 QFont QtRenderContext::MakeFont(const TFontInfo& font) {
+  // Painting happens on the UI thread only; a handful of fonts serve every control.
+  static std::unordered_map<std::string, QFont> fonts;
+  std::string key = FontKey(font);
+  auto found = fonts.find(key);
+  if (found != fonts.end()) return found->second;
   QFont qfont;
   if (!font.sFontName.empty()) qfont.setFamilies({QString::fromStdString(font.sFontName)});
   qfont.setPixelSize(font.iSize > 0 ? font.iSize : 14);
   qfont.setBold(font.bBold);
   qfont.setUnderline(font.bUnderline);
   qfont.setItalic(font.bItalic);
+  if (fonts.size() > 256) fonts.clear();
+  fonts.emplace(std::move(key), qfont);
   return qfont;
 }
 
@@ -123,16 +222,26 @@ void QtRenderContext::FillGradient(const RECT& rc, ARGB c1, ARGB c2, bool vertic
 void QtRenderContext::FillRoundRect(const RECT& rc, int radius, ARGB color) {
   if (IsInvisible(color)) return;
   if (radius <= 0) return FillRect(rc, color);
-  m_painter.save();
-  m_painter.setPen(Qt::NoPen);
-  m_painter.setBrush(ToQColor(color));
-  m_painter.drawRoundedRect(QRectF(ToQRect(rc)), radius, radius);
-  m_painter.restore();
+  const QRect r = ToQRect(rc);
+  if (r.isEmpty()) return;
+  // Tint the cached coverage with the colour and blend the result: a plain image blit.
+  const std::vector<uint8_t>& coverage = RoundRectCoverage(r.width(), r.height(), radius);
+  if (m_scratch.width() < r.width() || m_scratch.height() < r.height())
+    m_scratch =
+        QImage(std::max(r.width(), m_scratch.width()), std::max(r.height(), m_scratch.height()),
+               QImage::Format_ARGB32_Premultiplied);
+  const uint32_t pixel = qPremultiply(static_cast<QRgb>(color));
+  for (int y = 0; y < r.height(); ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(m_scratch.scanLine(y));
+    const uint8_t* cover =
+        coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(r.width());
+    for (int x = 0; x < r.width(); ++x) line[x] = ScalePixel(pixel, cover[x]);
+  }
+  m_painter.drawImage(r.topLeft(), m_scratch, QRect(0, 0, r.width(), r.height()));
 }
 
 void QtRenderContext::DrawRect(const RECT& rc, int width, ARGB color, int radius) {
   if (IsInvisible(color) || width <= 0) return;
-  m_painter.save();
   m_painter.setPen(MakePen(width, color));
   m_painter.setBrush(Qt::NoBrush);
   const QRectF r = InnerStrokeRect(rc, width);
@@ -141,46 +250,37 @@ void QtRenderContext::DrawRect(const RECT& rc, int width, ARGB color, int radius
   } else {
     m_painter.drawRect(r);
   }
-  m_painter.restore();
 }
 
 void QtRenderContext::DrawLine(POINT from, POINT to, int width, ARGB color) {
   if (IsInvisible(color)) return;
-  m_painter.save();
   m_painter.setPen(MakePen(width, color));
   m_painter.drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
-  m_painter.restore();
 }
 
 void QtRenderContext::FillEllipse(const RECT& rc, ARGB color) {
   if (IsInvisible(color)) return;
-  m_painter.save();
   m_painter.setPen(Qt::NoPen);
   m_painter.setBrush(ToQColor(color));
   m_painter.drawEllipse(QRectF(ToQRect(rc)));
-  m_painter.restore();
 }
 
 void QtRenderContext::DrawEllipse(const RECT& rc, int width, ARGB color) {
   if (IsInvisible(color) || width <= 0) return;
-  m_painter.save();
   m_painter.setPen(MakePen(width, color));
   m_painter.setBrush(Qt::NoBrush);
   m_painter.drawEllipse(InnerStrokeRect(rc, width));
-  m_painter.restore();
 }
 
 void QtRenderContext::DrawArc(const RECT& rc, int width, ARGB color, double startDeg,
                               double spanDeg) {
   if (IsInvisible(color) || width <= 0) return;
-  m_painter.save();
   m_painter.setPen(MakePen(width, color));
   m_painter.setBrush(Qt::NoBrush);
   // Angles run clockwise from three o'clock (screen convention); Qt's run counter-clockwise in
   // sixteenths of a degree.
   m_painter.drawArc(InnerStrokeRect(rc, width), static_cast<int>(-startDeg * 16),
                     static_cast<int>(-spanDeg * 16));
-  m_painter.restore();
 }
 
 void QtRenderContext::DrawText(const RECT& rc, const std::string& text, ARGB color,
@@ -212,6 +312,17 @@ void QtRenderContext::DrawText(const RECT& rc, const std::string& text, ARGB col
   if (singleLine) {
     str.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QLatin1Char(' '));
     flags |= Qt::TextSingleLine;
+    const StaticTextEntry& line = LaidOutLine(str, qfont, r, flags, ellipsis, FontKey(font));
+    m_painter.setFont(qfont);
+    m_painter.setPen(ToQColor(color));
+    if (line.overflows) {
+      PushClip(rc);
+      m_painter.drawStaticText(QPointF(r.topLeft()) + line.offset, line.text);
+      PopClip();
+    } else {
+      m_painter.drawStaticText(QPointF(r.topLeft()) + line.offset, line.text);
+    }
+    return;
   }
   if (ellipsis) {
     QFontMetrics fm(qfont);
@@ -226,11 +337,9 @@ void QtRenderContext::DrawText(const RECT& rc, const std::string& text, ARGB col
     flags |= Qt::TextWordWrap;
   }
 
-  m_painter.save();
   m_painter.setFont(qfont);
   m_painter.setPen(ToQColor(color));
   m_painter.drawText(r, flags, str);  // clips to r like DrawText without DT_NOCLIP
-  m_painter.restore();
 }
 
 QImage QtRenderContext::LoadImage(const std::string& path) {
@@ -258,10 +367,9 @@ bool QtRenderContext::DrawImage(const RECT& rc, const std::string& path, int alp
   if (image.isNull()) return false;
   const QRect r = ToQRect(rc);
   if (r.isEmpty() || alpha <= 0) return true;
-  m_painter.save();
   m_painter.setOpacity(std::min(alpha, 255) / 255.0);
   m_painter.drawImage(QRectF(r), image);
-  m_painter.restore();
+  m_painter.setOpacity(1.0);
   return true;
 }
 

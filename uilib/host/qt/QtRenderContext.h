@@ -44,6 +44,7 @@ class QtRenderContext : public IRenderContext {
  private:
   QPainter& m_painter;
   int m_clipDepth = 0;
+  QImage m_scratch;  // a tinted rounded rectangle on its way to the painter
 };
 
 }  // namespace DuiLib
