@@ -9,6 +9,6 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALEN_BUI
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 cmake --build "$BUILD" --target korvalen_tests
-FILTER='WorkerThread*:StopEvents*:*Thread*:*Window*Send*:Sender*:Channel*:HidDevice*:Hidraw*:Device*:DeviceList*:Discovery*:Sim*:MainWindowProfiles*:ProfileSwitch*'
+FILTER='FramePacing*:WindowExit*:*SwitchedOff*:WorkerThread*:StopEvents*:*Thread*:*Window*Send*:Sender*:Channel*:HidDevice*:Hidraw*:Device*:DeviceList*:Discovery*:Sim*:MainWindowProfiles*:ProfileSwitch*'
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   "$BUILD/bin/korvalen_tests" --gtest_filter="$FILTER" --gtest_brief=1

@@ -257,6 +257,26 @@ TEST_F(QtHostWindowTest, GatheredPaintRequestsAreAllPainted) {
   ASSERT_TRUE(PumpUntil([&] { return window.paints > before; }));
 }
 
+// What the user's input changed is painted at once, together with what waited for the next
+// frame; only requests outside input wait for the frame gap.
+TEST_F(QtHostWindowTest, WhatInputChangesIsPaintedWithoutWaitingForTheFrameGap) {
+  ASSERT_TRUE(PumpUntil([&] { return window.paints > 0; }));
+  window.onMessage = [&](UINT msg, WPARAM, LPARAM) -> LRESULT {
+    if (msg == WM_MOUSEMOVE) window.GetHostWindow()->Invalidate(RECT{0, 0, 10, 10});
+    return 0;
+  };
+  widget->repaint();  // a frame just went out
+  const int before = window.paints;
+  window.GetHostWindow()->Invalidate(RECT{20, 0, 30, 10});  // an animation's request
+  QCoreApplication::sendPostedEvents(widget, QEvent::UpdateRequest);
+  EXPECT_EQ(window.paints, before) << "waits for the frame gap";
+  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(widget, &move);
+  QCoreApplication::sendPostedEvents(widget, QEvent::UpdateRequest);
+  EXPECT_GT(window.paints, before);
+}
+
 TEST_F(QtHostWindowTest, TopmostTogglesWithoutHidingOrMoving) {
   const RECT before = window.GetWindowRect();
   window.GetHostWindow()->SetTopmost(true);

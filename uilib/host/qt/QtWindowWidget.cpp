@@ -165,6 +165,18 @@ void QtWindowWidget::OnFocusChanged(QWidget* oldWidget, QWidget* newWidget) {
 
 bool QtWindowWidget::event(QEvent* event) {
   switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      ++m_inputDepth;
+      const bool handled = QWidget::event(event);
+      --m_inputDepth;
+      return handled;
+    }
     case QEvent::WindowActivate:
       Send(WM_ACTIVATE, 1, 0);
       // Qt leaves an activated window without keyboard focus when it never had a focus widget;
@@ -184,7 +196,18 @@ bool QtWindowWidget::event(QEvent* event) {
 
 void QtWindowWidget::RequestPaint(const QRect& area) {
   const bool due = !m_sinceLastPaint.isValid() || m_sinceLastPaint.elapsed() >= kMinFrameMs;
-  if (due && !m_frameTimer.isActive()) {
+  if (m_inputDepth > 0 && m_frameTimer.isActive()) {
+    // Input goes first: paint what waited for the next frame together with it, now.
+    m_frameTimer.stop();
+    if (m_pendingWhole || area.isEmpty())
+      update();
+    else
+      update(m_pendingPaint + area);
+    m_pendingWhole = false;
+    m_pendingPaint = QRegion();
+    return;
+  }
+  if ((due || m_inputDepth > 0) && !m_frameTimer.isActive()) {
     if (area.isEmpty())
       update();
     else

@@ -39,7 +39,8 @@ class QtWindowWidget : public QWidget {
   static constexpr int kMinFrameMs = 16;
 
   // Schedules a repaint of `area` (the whole widget when empty). Requests that come sooner than
-  // kMinFrameMs after the last paint are gathered and painted together.
+  // kMinFrameMs after the last paint are gathered and painted together, except those made while
+  // the user's input is handled: what a click or a key changed is painted at once.
   void RequestPaint(const QRect& area);
 
  protected:
@@ -81,6 +82,7 @@ class QtWindowWidget : public QWidget {
   bool m_captured = false;
   bool m_wasMinimized = false;
   QElapsedTimer m_sinceLastPaint;
+  int m_inputDepth = 0;  // > 0 while an input event is being handled
   QTimer m_frameTimer;
   QRegion m_pendingPaint;
   bool m_pendingWhole = false;
