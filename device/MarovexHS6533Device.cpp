@@ -5,6 +5,7 @@
 namespace korvalen {
 
 CMarovexHS6533Device::CMarovexHS6533Device() {
+  m_framesOnWire = false;
   SetProfileDocument(&m_profile);
   m_lightingExitLog = "MS灯光线程设定退出";
   m_syncExitLog = "MS设备同步线程设定退出";

@@ -391,6 +391,10 @@ void CMarovexUSBDevice::LightStepOff() {
 // ---- Frame output ----
 
 void CMarovexUSBDevice::UpdateLedButtons() {
+  // The buttons are controls of the UI thread; frames sent from the I/O worker leave them to
+  // the list entry's preview timer.
+  DuiLib::IUiHost* host = DuiLib::GetUiHost();
+  if (host && !host->IsUiThread()) return;
   for (int i = 0; i < GetLedCount(); ++i) {
     const uint32_t entry = GetLedColor(i);
     if (IDeviceKeyLight* button = GetLedButton(i); button && button->IsKeyShown())
@@ -400,9 +404,7 @@ void CMarovexUSBDevice::UpdateLedButtons() {
 
 void CMarovexUSBDevice::SendLightFrame() {
   if (!IsLightingOutputEnabled()) return;
-  // The buttons are controls of the UI thread; the I/O worker only sends.
-  DuiLib::IUiHost* host = DuiLib::GetUiHost();
-  if (!host || host->IsUiThread()) UpdateLedButtons();
+  UpdateLedButtons();
   std::array<uint8_t, kLightFrameLength> frame{};
   const int count = GetLedCount();
   for (int i = 0; i < std::min(count, kFrameLedLimit); ++i) {
@@ -469,6 +471,7 @@ void CMarovexUSBDevice::OnConnectionChanged() {
 }
 
 void CMarovexUSBDevice::StartFrameOutput() {
+  if (!m_framesOnWire) return;
   const uint64_t generation = m_connection->load();
   m_io.ArmFrames(m_commandChannel.IsWireless() ? 50 : 5, [this, generation] {
     if (m_connection->load() != generation) return false;

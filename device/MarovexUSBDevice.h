@@ -425,6 +425,9 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   uint32_t m_syncTimerDelayMs = 500;  // delay of timer 1002 after a sync request
   bool m_dualEventRecords = false;    // keyboard and mouse: wired and wireless event records
   int m_lightingStopWaitMs = 1000;
+  // False for a product whose frame only shows on screen (the headset): the I/O worker then
+  // sends nothing, and the list entry's preview timer shows the colours.
+  bool m_framesOnWire = true;
   int m_syncStopWaitMs = 1000;
 
   CHidCommandChannel m_commandChannel;
