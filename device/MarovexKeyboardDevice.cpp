@@ -42,6 +42,11 @@ void* CMarovexKeyboardDevice::GetInterface(std::string_view name) {
   return CMarovexUSBDevice::GetInterface(name);
 }
 
+bool CMarovexKeyboardDevice::IsWirelessLinkUp() {
+  CHidCommandChannel& channel = CommandChannel();
+  return channel.IsOpen() && channel.IsWireless() && channel.QueryWirelessLink();
+}
+
 void CMarovexKeyboardDevice::BindKeyButtons() {
   BindDeviceControls();
 }

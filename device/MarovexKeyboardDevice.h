@@ -19,6 +19,8 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
 
   // Binds through BindDeviceControls.
   void BindKeyButtons() override;
+  // Open, on the receiver, and the receiver reaches the keyboard.
+  bool IsWirelessLinkUp() override;
 
   // The on-screen keyboard: the key and LED buttons of the select panel inside
   // "keyboard_device_key_light".

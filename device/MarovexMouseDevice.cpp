@@ -39,6 +39,11 @@ void* CMarovexMouseDevice::GetInterface(std::string_view name) {
   return CMarovexUSBDevice::GetInterface(name);
 }
 
+bool CMarovexMouseDevice::IsWirelessLinkUp() {
+  CHidCommandChannel& channel = CommandChannel();
+  return channel.IsOpen() && channel.IsWireless() && channel.QueryWirelessLink();
+}
+
 void CMarovexMouseDevice::BindKeyButtons() {
   BindDeviceControls();
 }

@@ -19,6 +19,8 @@ class CMarovexMouseDevice : public CMarovexUSBDevice {
 
   // Binds through BindDeviceControls.
   void BindKeyButtons() override;
+  // Open, on the receiver, and the receiver reaches the mouse.
+  bool IsWirelessLinkUp() override;
 
   // The key and LED buttons of the select panel inside "mouse_device_seting_layout".
   virtual void BindDeviceControls();
