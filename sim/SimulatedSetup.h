@@ -2,10 +2,12 @@
 // The simulated products of --simulate: one of each family, and the plain-text commands with
 // which a user or a test plugs, unplugs and switches them while the program runs.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "sim/SimTransferTiming.h"
 #include "sim/SimulatedHidBackend.h"
 
 namespace korvalen::sim {

@@ -283,7 +283,9 @@ TEST_F(DeviceListStormTest, HotPlugStormWithThreadsRunningEndsConsistent) {
     host.AdvanceTime(random() % 20);
     // Now and then the storm waits for the discovery thread to catch up, so that its passes
     // meet the storm at every stage.
-    if (cycle % 30 == 29) ASSERT_TRUE(host.PumpUntil([&] { return DiscoverySeesThePlugged(); }));
+    if (cycle % 30 == 29) {
+      ASSERT_TRUE(host.PumpUntil([&] { return DiscoverySeesThePlugged(); }));
+    }
   }
   for (const std::string& product : products) setup->Apply("unplug", product, nullptr);
   setup->Apply("plug", "keyboard-cable", nullptr);

@@ -1,7 +1,6 @@
 // USB transfer times of the simulated products, on the virtual clock: what a write and a read
 // cost, the jitter, the receiver's slower link, and silent products running into the time-out.
 
-#include <atomic>
 #include <functional>
 #include <set>
 #include <thread>
