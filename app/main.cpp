@@ -50,12 +50,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<korvalen::sim::SimulatedSetup> simulation;
   std::unique_ptr<korvalen::DBusSimulatorControl> simulatorControl;
   if (options->simulate) {
-    auto backend = std::make_shared<korvalen::sim::SimulatedHidBackend>();
-    // A simulated session runs for hours; its recordings keep only the latest traffic.
-    backend->SetRecordLimit(4096);
-    simulation = std::make_unique<korvalen::sim::SimulatedSetup>(backend);
+    // Real time, USB transfer times and a firmware thread per product.
+    simulation = korvalen::sim::SimulatedSetup::ForProgram();
     simulation->PlugAll();
-    korvalen::SetHidBackend(backend);
+    korvalen::SetHidBackend(simulation->Backend());
   } else {
     korvalen::SetHidBackend(std::make_shared<korvalen::HidrawBackend>());
   }

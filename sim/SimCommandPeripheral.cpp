@@ -45,7 +45,8 @@ bool SimCommandPeripheral::SendEventLocked(uint16_t code, int delayMs) {
 
 std::shared_ptr<SimProduct> SimCommandPeripheral::MakeProduct(
     const std::string& name, uint16_t productId, uint16_t version,
-    std::vector<SimCollectionSpec> collections, int link) {
+    std::vector<SimCollectionSpec> collections, int link, SimLink bus,
+    const std::string& threadName) {
   std::weak_ptr<SimCommandPeripheral> weak = weak_from_this();
   auto handler = [weak, link](InterfaceRole role, const std::vector<uint8_t>& report) {
     std::vector<std::vector<uint8_t>> answers;
@@ -55,7 +56,7 @@ std::shared_ptr<SimProduct> SimCommandPeripheral::MakeProduct(
   };
   HidAttributes attributes{kVendorPeripherals, productId, version};
   auto product = std::make_shared<SimProduct>(hub_, name, attributes, std::move(collections),
-                                              std::move(handler));
+                                              std::move(handler), bus, threadName);
   std::lock_guard lock(hub_->mutex);
   hub_->products.push_back(product);
   return product;

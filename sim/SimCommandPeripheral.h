@@ -37,10 +37,12 @@ class SimCommandPeripheral : public std::enable_shared_from_this<SimCommandPerip
  protected:
   SimCommandPeripheral(std::shared_ptr<SimHub> hub, SimFirmwareMemory memory);
 
-  // Makes one of the products the device is reached through; `link` is handed to AnswerLocked.
+  // Makes one of the products the device is reached through; `link` is handed to AnswerLocked,
+  // `bus` and `threadName` go to the product.
   std::shared_ptr<SimProduct> MakeProduct(const std::string& name, uint16_t productId,
                                           uint16_t version,
-                                          std::vector<SimCollectionSpec> collections, int link);
+                                          std::vector<SimCollectionSpec> collections, int link,
+                                          SimLink bus, const std::string& threadName);
   // The answer to a command frame that arrived through product `link`.
   virtual std::vector<uint8_t> AnswerLocked(int link, const std::vector<uint8_t>& request);
   // The product whose event interface carries notifications now, or null.

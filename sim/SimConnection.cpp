@@ -6,6 +6,14 @@
 
 namespace korvalen::sim {
 
+namespace {
+
+std::chrono::steady_clock::time_point RealTimeAfter(int64_t ms) {
+  return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+}
+
+}  // namespace
+
 SimConnection::SimConnection(std::shared_ptr<SimHub> hub, std::shared_ptr<SimProduct> product,
                              std::shared_ptr<SimConnectionState> state)
     : hub_(std::move(hub)), product_(std::move(product)), state_(std::move(state)) {}
@@ -31,25 +39,55 @@ HidIoResult SimConnection::Read(uint8_t* buffer, size_t length, int timeoutMs) {
     if (now >= deadline) return {HidIoStatus::TimedOut, 0};
     const int64_t next = c.queue.empty() ? kSimNever : c.queue.front().dueMs;
     const int64_t wake = std::min(next, deadline);
-    if (clock.IsVirtual() && wake != kSimNever) {
+    // Virtual time may not pass while a firmware thread has yet to answer: its answer could be
+    // due before the deadline.
+    const bool firmwareBusy = product_->FirmwareBusyLocked();
+    if (clock.IsVirtual() && wake != kSimNever && !firmwareBusy) {
       clock.AdvanceTo(wake);
       continue;
     }
     ++c.waitingReads;
-    if (wake == kSimNever) {
+    if (wake == kSimNever || clock.IsVirtual()) {
       hub_->changed.wait(lock);
     } else {
-      hub_->changed.wait_until(
-          lock, std::chrono::steady_clock::now() + std::chrono::milliseconds(wake - now));
+      hub_->changed.wait_until(lock, RealTimeAfter(std::max<int64_t>(wake - now, 0)));
     }
     --c.waitingReads;
   }
 }
 
-HidIoResult SimConnection::Write(const uint8_t* buffer, size_t length, int) {
-  if (buffer == nullptr) return {};
-  std::lock_guard lock(hub_->mutex);
-  return product_->WriteLocked(*state_, buffer, length);
+HidIoResult SimConnection::Write(const uint8_t* buffer, size_t length, int timeoutMs) {
+  std::unique_lock lock(hub_->mutex);
+  SimConnectionState& c = *state_;
+  const HidIoResult check = product_->CheckWriteLocked(c, buffer, length);
+  if (check.status != HidIoStatus::Ok) return check;
+  const uint64_t abortGeneration = c.abortGeneration;
+  const int64_t transfer = product_->TransferTimeLocked();
+  const bool inTime = timeoutMs < 0 || transfer <= timeoutMs;
+  const int64_t end = hub_->clock->NowMs() + (inTime ? transfer : timeoutMs);
+  const HidIoStatus waited = WaitForTransferLocked(lock, end, abortGeneration);
+  if (waited != HidIoStatus::Ok) return {waited, 0};
+  if (!inTime) return {HidIoStatus::TimedOut, 0};
+  return product_->TakeWriteLocked(c, buffer, length);
+}
+
+HidIoStatus SimConnection::WaitForTransferLocked(std::unique_lock<std::mutex>& lock, int64_t until,
+                                                 uint64_t abortGeneration) {
+  SimConnectionState& c = *state_;
+  SimClock& clock = *hub_->clock;
+  for (;;) {
+    if (c.abortGeneration != abortGeneration) return HidIoStatus::Aborted;
+    if (c.gone) return HidIoStatus::Failed;
+    const int64_t now = clock.NowMs();
+    if (now >= until) return HidIoStatus::Ok;
+    if (clock.IsVirtual()) {
+      clock.AdvanceTo(until);
+      continue;
+    }
+    ++c.waitingWrites;
+    hub_->changed.wait_until(lock, RealTimeAfter(until - now));
+    --c.waitingWrites;
+  }
 }
 
 void SimConnection::Abort() {

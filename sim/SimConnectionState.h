@@ -19,8 +19,9 @@ struct SimConnectionState {
   bool write = false;
   bool exclusive = false;
   bool gone = false;                   // the product was unplugged since the open
-  uint64_t abortGeneration = 0;        // Abort() moves it on; a waiting read sees the change
+  uint64_t abortGeneration = 0;        // Abort() moves it on; a waiting transfer sees the change
   int waitingReads = 0;                // reads blocked on the hub's condition right now
+  int waitingWrites = 0;               // writes blocked in their transfer right now
   std::deque<SimPendingReport> queue;  // input reports, in arrival order
 };
 

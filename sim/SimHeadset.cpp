@@ -11,10 +11,10 @@ std::shared_ptr<SimHeadset> SimHeadset::Create(std::shared_ptr<SimHub> hub, int 
     if (auto self = weak.lock()) ApplyHeadsetReport(self->leds_, report);
     return std::vector<std::vector<uint8_t>>{};
   };
-  headset->product_ =
-      std::make_shared<SimProduct>(hub, "headset-" + std::to_string(serial),
-                                   HidAttributes{kVendorHeadset, kProductHeadset, 0x0100},
-                                   HeadsetCollections(), std::move(handler));
+  headset->product_ = std::make_shared<SimProduct>(
+      hub, "headset-" + std::to_string(serial),
+      HidAttributes{kVendorHeadset, kProductHeadset, 0x0100}, HeadsetCollections(),
+      std::move(handler), SimLink::Cable, "sim-hs");
   std::lock_guard lock(hub->mutex);
   hub->products.push_back(headset->product_);
   return headset;

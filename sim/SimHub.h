@@ -1,7 +1,7 @@
 #pragma once
 // State shared by the simulated backend, its products and every open connection: one lock for
-// all of it (the firmware answers inside a write, so the lock is held only briefly), a condition
-// that wakes waiting reads, and the clock.
+// all of it (the firmware answers under it and never waits, so the lock is held only briefly), a
+// condition that wakes waiting transfers, the clock, and the transfer times.
 
 #include <condition_variable>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/SimClock.h"
+#include "sim/SimTransferTiming.h"
 
 namespace korvalen::sim {
 
@@ -19,8 +20,10 @@ struct SimHub {
   explicit SimHub(std::shared_ptr<SimClock> c) : clock(std::move(c)) {}
 
   std::mutex mutex;
-  std::condition_variable changed;  // a report was queued, a device left, a read was aborted
+  // A report was queued, a device left, a transfer was aborted, a firmware thread answered.
+  std::condition_variable changed;
   std::shared_ptr<SimClock> clock;
+  SimTransferClock transfers;  // guarded by mutex
   // Guarded by mutex: every product in the order it was made; each lists its paths while plugged.
   // Products belong to their devices (which hold the hub), so the hub only refers to them.
   std::vector<std::weak_ptr<SimProduct>> products;

@@ -8,7 +8,7 @@ namespace korvalen::sim {
 std::shared_ptr<SimMousePad> SimMousePad::Create(std::shared_ptr<SimHub> hub, int serial) {
   std::shared_ptr<SimMousePad> pad(new SimMousePad(std::move(hub), MousePadFactoryMemory()));
   pad->product_ = pad->MakeProduct("mousepad-" + std::to_string(serial), kProductMousePad, 0x0103,
-                                   MousePadCollections(), 0);
+                                   MousePadCollections(), 0, SimLink::Cable, "sim-pad");
   return pad;
 }
 

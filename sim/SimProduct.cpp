@@ -10,12 +10,15 @@
 namespace korvalen::sim {
 
 SimProduct::SimProduct(std::shared_ptr<SimHub> hub, std::string name, HidAttributes attributes,
-                       std::vector<SimCollectionSpec> collections, OutputHandler handler)
+                       std::vector<SimCollectionSpec> collections, OutputHandler handler,
+                       SimLink link, std::string threadName)
     : hub_(std::move(hub)),
       name_(std::move(name)),
       attributes_(attributes),
       collections_(std::move(collections)),
-      handler_(std::move(handler)) {
+      handler_(std::move(handler)),
+      link_(link),
+      threadName_(std::move(threadName)) {
   for (const SimCollectionSpec& c : collections_)
     layouts_.push_back(ReadReportLayout(c.descriptor));
 }
@@ -42,6 +45,7 @@ void SimProduct::PlugLocked() {
 void SimProduct::UnplugLocked() {
   if (!plugged_) return;
   plugged_ = false;
+  inbox_.clear();  // what the firmware had not answered yet is lost with the power
   ForEachOpenLocked([](SimConnectionState& c) {
     c.gone = true;
     c.queue.clear();
@@ -152,6 +156,40 @@ int SimProduct::WaitingReads() const {
   return count;
 }
 
+int SimProduct::WaitingWrites() const {
+  std::lock_guard lock(hub_->mutex);
+  int count = 0;
+  for (const auto& weak : connections_) {
+    if (auto c = weak.lock(); c && !c->gone) count += c->waitingWrites;
+  }
+  return count;
+}
+
+void SimProduct::SetFirmwareThreaded(bool on) {
+  std::lock_guard lock(hub_->mutex);
+  threaded_ = on;
+  if (on) return;
+  while (!inbox_.empty()) AnswerNextLocked();
+}
+
+bool SimProduct::FirmwareStep(const ManualResetEvent& stop) {
+  std::unique_lock lock(hub_->mutex);
+  firmwareWake_.wait(lock, [&] { return stop.IsSet() || !inbox_.empty(); });
+  if (stop.IsSet()) return false;
+  AnswerNextLocked();
+  return true;
+}
+
+void SimProduct::WakeFirmware() {
+  std::lock_guard lock(hub_->mutex);
+  firmwareWake_.notify_all();
+}
+
+size_t SimProduct::FirmwareBacklog() const {
+  std::lock_guard lock(hub_->mutex);
+  return inbox_.size();
+}
+
 void SimProduct::ForEachOpenLocked(const std::function<void(SimConnectionState&)>& visit) {
   std::erase_if(connections_, [](const auto& weak) { return weak.expired(); });
   for (const auto& weak : connections_) {
@@ -188,23 +226,52 @@ bool SimProduct::TakeFaultLocked(const std::vector<uint8_t>& report, SimFault* f
   return false;
 }
 
-HidIoResult SimProduct::WriteLocked(SimConnectionState& connection, const uint8_t* buffer,
-                                    size_t length) {
-  if (connection.gone || !plugged_ || !connection.write || length == 0) return {};
+HidIoResult SimProduct::CheckWriteLocked(const SimConnectionState& connection,
+                                         const uint8_t* buffer, size_t length) const {
+  if (connection.gone || !plugged_ || !connection.write || buffer == nullptr || length == 0) {
+    return {};
+  }
   const SimReportLayout& layout = layouts_[connection.collection];
   const uint8_t reportId = buffer[0];
   if (!layout.usesReportIds && reportId != 0) return {};
   // The system takes an output report only whole and only one the collection declares.
   const size_t expected = layout.LengthOf(ReportKind::Output, reportId);
   if (expected == 0 || length != expected) return {};
+  return {HidIoStatus::Ok, length};
+}
 
-  const std::vector<uint8_t> report(buffer, buffer + length);
+HidIoResult SimProduct::TakeWriteLocked(SimConnectionState& connection, const uint8_t* buffer,
+                                        size_t length) {
+  if (CheckWriteLocked(connection, buffer, length).status != HidIoStatus::Ok) return {};
+  HostReport report;
+  report.collection = connection.collection;
+  report.bytes.assign(buffer, buffer + length);
   const SimCollectionSpec& spec = collections_[connection.collection];
-  SimFault fault;
-  const bool faulty = spec.role == InterfaceRole::Command && TakeFaultLocked(report, &fault);
-  if (faulty && fault.kind == SimFaultKind::WriteFails) return {};
-  RecordLocked(FrameDirection::ToDevice, connection.collection, report);
+  report.faulty =
+      spec.role == InterfaceRole::Command && TakeFaultLocked(report.bytes, &report.fault);
+  if (report.faulty && report.fault.kind == SimFaultKind::WriteFails) return {};
+  RecordLocked(FrameDirection::ToDevice, connection.collection, report.bytes, hub_->clock->NowMs());
+  inbox_.push_back(std::move(report));
+  if (threaded_) {
+    firmwareWake_.notify_all();
+  } else {
+    AnswerNextLocked();
+  }
+  return {HidIoStatus::Ok, length};
+}
 
+void SimProduct::AnswerNextLocked() {
+  if (inbox_.empty()) return;
+  const HostReport request = std::move(inbox_.front());
+  inbox_.pop_front();
+  // Readers that wait for the firmware look again, whether an answer comes or not.
+  hub_->changed.notify_all();
+  if (!plugged_) return;
+
+  const std::vector<uint8_t>& report = request.bytes;
+  const SimCollectionSpec& spec = collections_[request.collection];
+  const SimFault& fault = request.fault;
+  const bool faulty = request.faulty;
   std::vector<std::vector<uint8_t>> answers;
   if (faulty && fault.kind == SimFaultKind::Status && report.size() >= kFrameSize) {
     answers.push_back(AnswerHeader(report.data(), report[3], fault.status));
@@ -239,21 +306,24 @@ HidIoResult SimProduct::WriteLocked(SimConnectionState& connection, const uint8_
         break;
     }
   }
-  for (const auto& answer : answers) DeliverLocked(connection.collection, answer, delayMs);
-  return {HidIoStatus::Ok, length};
+  // Each answer is one IN transfer; they follow one another on the bus.
+  int64_t due = hub_->clock->NowMs() + std::max<int64_t>(delayMs, 0);
+  for (const auto& answer : answers) {
+    due += TransferTimeLocked();
+    DeliverLocked(request.collection, answer, due);
+  }
 }
 
 void SimProduct::SendLocked(InterfaceRole role, const std::vector<uint8_t>& report,
                             int64_t delayMs) {
   const int collection = CollectionOfRoleLocked(role);
   if (!plugged_ || collection < 0) return;
-  DeliverLocked(collection, report, delayMs);
+  const int64_t due = hub_->clock->NowMs() + std::max<int64_t>(delayMs, 0) + TransferTimeLocked();
+  DeliverLocked(collection, report, due);
 }
 
-void SimProduct::DeliverLocked(int collection, const std::vector<uint8_t>& report,
-                               int64_t delayMs) {
-  if (recordSent_) RecordLocked(FrameDirection::FromDevice, collection, report);
-  const int64_t due = hub_->clock->NowMs() + std::max<int64_t>(delayMs, 0);
+void SimProduct::DeliverLocked(int collection, const std::vector<uint8_t>& report, int64_t due) {
+  if (recordSent_) RecordLocked(FrameDirection::FromDevice, collection, report, due);
   ForEachOpenLocked([&](SimConnectionState& c) {
     if (c.collection != collection || !c.read) return;
     // The device answers in order: a late report holds back the ones behind it.
@@ -265,10 +335,10 @@ void SimProduct::DeliverLocked(int collection, const std::vector<uint8_t>& repor
 }
 
 void SimProduct::RecordLocked(FrameDirection direction, int collection,
-                              const std::vector<uint8_t>& bytes) {
+                              const std::vector<uint8_t>& bytes, int64_t timeMs) {
   const SimCollectionSpec& c = collections_[collection];
   recorded_.push_back({direction, c.role, c.interfaceNumber, c.collectionNumber,
-                       PathLocked(collection), bytes, hub_->clock->NowMs()});
+                       PathLocked(collection), bytes, timeMs});
   while (recorded_.size() > hub_->recordLimit) recorded_.pop_front();
 }
 

@@ -18,7 +18,7 @@ struct SimRecordedFrame {
   uint8_t collectionNumber = 0;
   std::string path;
   std::vector<uint8_t> bytes;
-  int64_t timeMs = 0;
+  int64_t timeMs = 0;  // on the backend's clock: when it reached the product, or the host
 };
 
 }  // namespace korvalen::sim

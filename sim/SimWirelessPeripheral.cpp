@@ -10,14 +10,15 @@ namespace korvalen::sim {
 SimWirelessPeripheral::SimWirelessPeripheral(std::shared_ptr<SimHub> hub, SimFirmwareMemory memory)
     : SimCommandPeripheral(std::move(hub), std::move(memory)) {}
 
-void SimWirelessPeripheral::MakeProducts(const std::string& family, int serial,
-                                         uint16_t cableProductId, uint16_t receiverProductId,
-                                         uint16_t version,
+void SimWirelessPeripheral::MakeProducts(const std::string& family, const std::string& threadName,
+                                         int serial, uint16_t cableProductId,
+                                         uint16_t receiverProductId, uint16_t version,
                                          const std::vector<SimCollectionSpec>& collections) {
   const std::string base = family + "-" + std::to_string(serial);
-  cable_ = MakeProduct(base + "-cable", cableProductId, version, collections, kCableLink);
-  receiver_ =
-      MakeProduct(base + "-receiver", receiverProductId, version, collections, kReceiverLink);
+  cable_ = MakeProduct(base + "-cable", cableProductId, version, collections, kCableLink,
+                       SimLink::Cable, threadName);
+  receiver_ = MakeProduct(base + "-receiver", receiverProductId, version, collections,
+                          kReceiverLink, SimLink::Receiver, threadName + "-rx");
 }
 
 void SimWirelessPeripheral::SetSwitchedOn(bool on) {
@@ -64,8 +65,8 @@ SimProduct* SimWirelessPeripheral::EventLinkLocked() {
 
 std::shared_ptr<SimKeyboard> SimKeyboard::Create(std::shared_ptr<SimHub> hub, int serial) {
   std::shared_ptr<SimKeyboard> keyboard(new SimKeyboard(std::move(hub), KeyboardFactoryMemory()));
-  keyboard->MakeProducts("keyboard", serial, kProductKeyboardCable, kProductKeyboardReceiver,
-                         0x0107, KeyboardCollections());
+  keyboard->MakeProducts("keyboard", "sim-kbd", serial, kProductKeyboardCable,
+                         kProductKeyboardReceiver, 0x0107, KeyboardCollections());
   return keyboard;
 }
 
@@ -79,8 +80,8 @@ bool SimKeyboard::ReleaseKey(uint8_t position) {
 
 std::shared_ptr<SimMouse> SimMouse::Create(std::shared_ptr<SimHub> hub, int serial) {
   std::shared_ptr<SimMouse> mouse(new SimMouse(std::move(hub), MouseFactoryMemory()));
-  mouse->MakeProducts("mouse", serial, kProductMouseCable, kProductMouseReceiver, 0x0212,
-                      MouseCollections());
+  mouse->MakeProducts("mouse", "sim-mouse", serial, kProductMouseCable, kProductMouseReceiver,
+                      0x0212, MouseCollections());
   return mouse;
 }
 

@@ -30,9 +30,10 @@ class SimWirelessPeripheral : public SimCommandPeripheral {
 
  protected:
   SimWirelessPeripheral(std::shared_ptr<SimHub> hub, SimFirmwareMemory memory);
-  // Makes both products; called once right after construction.
-  void MakeProducts(const std::string& family, int serial, uint16_t cableProductId,
-                    uint16_t receiverProductId, uint16_t version,
+  // Makes both products; called once right after construction. Their firmware threads are
+  // named `threadName` and `threadName` + "-rx".
+  void MakeProducts(const std::string& family, const std::string& threadName, int serial,
+                    uint16_t cableProductId, uint16_t receiverProductId, uint16_t version,
                     const std::vector<SimCollectionSpec>& collections);
 
   std::vector<uint8_t> AnswerLocked(int link, const std::vector<uint8_t>& request) override;

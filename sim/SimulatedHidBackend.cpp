@@ -7,6 +7,10 @@ namespace korvalen::sim {
 SimulatedHidBackend::SimulatedHidBackend(std::shared_ptr<SimClock> clock)
     : hub_(std::make_shared<SimHub>(clock ? std::move(clock) : std::make_shared<RealClock>())) {}
 
+SimulatedHidBackend::~SimulatedHidBackend() {
+  firmwareThreads_.StopAll();
+}
+
 int SimulatedHidBackend::NextSerial() {
   std::lock_guard lock(hub_->mutex);
   return hub_->nextSerial++;
@@ -14,29 +18,41 @@ int SimulatedHidBackend::NextSerial() {
 
 std::shared_ptr<SimKeyboard> SimulatedHidBackend::AddKeyboard() {
   auto device = SimKeyboard::Create(hub_, NextSerial());
-  std::lock_guard lock(hub_->mutex);
-  devices_.push_back(device);
+  {
+    std::lock_guard lock(hub_->mutex);
+    devices_.push_back(device);
+  }
+  AdoptProducts();
   return device;
 }
 
 std::shared_ptr<SimMouse> SimulatedHidBackend::AddMouse() {
   auto device = SimMouse::Create(hub_, NextSerial());
-  std::lock_guard lock(hub_->mutex);
-  devices_.push_back(device);
+  {
+    std::lock_guard lock(hub_->mutex);
+    devices_.push_back(device);
+  }
+  AdoptProducts();
   return device;
 }
 
 std::shared_ptr<SimMousePad> SimulatedHidBackend::AddMousePad() {
   auto device = SimMousePad::Create(hub_, NextSerial());
-  std::lock_guard lock(hub_->mutex);
-  devices_.push_back(device);
+  {
+    std::lock_guard lock(hub_->mutex);
+    devices_.push_back(device);
+  }
+  AdoptProducts();
   return device;
 }
 
 std::shared_ptr<SimHeadset> SimulatedHidBackend::AddHeadset() {
   auto device = SimHeadset::Create(hub_, NextSerial());
-  std::lock_guard lock(hub_->mutex);
-  devices_.push_back(device);
+  {
+    std::lock_guard lock(hub_->mutex);
+    devices_.push_back(device);
+  }
+  AdoptProducts();
   return device;
 }
 
@@ -89,6 +105,44 @@ std::shared_ptr<IHidConnection> SimulatedHidBackend::Open(const std::string& pat
 void SimulatedHidBackend::SetRecordLimit(size_t limit) {
   std::lock_guard lock(hub_->mutex);
   hub_->recordLimit = limit;
+}
+
+void SimulatedHidBackend::SetTransferTiming(const SimTransferTiming& timing) {
+  std::lock_guard lock(hub_->mutex);
+  hub_->transfers.Configure(timing);
+}
+
+SimTransferTiming SimulatedHidBackend::TransferTiming() const {
+  std::lock_guard lock(hub_->mutex);
+  return hub_->transfers.Timing();
+}
+
+bool SimulatedHidBackend::StartFirmwareThreads() {
+  std::vector<std::shared_ptr<SimProduct>> products;
+  {
+    std::lock_guard lock(hub_->mutex);
+    firmwareThreaded_ = true;
+    for (const auto& weak : hub_->products)
+      if (auto product = weak.lock()) products.push_back(std::move(product));
+  }
+  return firmwareThreads_.Start(products);
+}
+
+void SimulatedHidBackend::StopFirmwareThreads() {
+  {
+    std::lock_guard lock(hub_->mutex);
+    firmwareThreaded_ = false;
+  }
+  firmwareThreads_.StopAll();
+}
+
+void SimulatedHidBackend::AdoptProducts() {
+  bool threaded;
+  {
+    std::lock_guard lock(hub_->mutex);
+    threaded = firmwareThreaded_;
+  }
+  if (threaded) StartFirmwareThreads();
 }
 
 }  // namespace korvalen::sim

@@ -11,6 +11,16 @@ SimulatedSetup::SimulatedSetup(std::shared_ptr<SimulatedHidBackend> backend)
       m_pad(m_backend->AddMousePad()),
       m_headset(m_backend->AddHeadset()) {}
 
+std::unique_ptr<SimulatedSetup> SimulatedSetup::ForProgram(const SimProgramOptions& options) {
+  auto backend = std::make_shared<SimulatedHidBackend>(std::make_shared<RealClock>());
+  // A simulated session runs for hours; its recordings keep only the latest traffic.
+  backend->SetRecordLimit(options.recordLimit);
+  backend->SetTransferTiming(options.timing);
+  auto setup = std::make_unique<SimulatedSetup>(backend);
+  if (options.firmwareThreads) backend->StartFirmwareThreads();
+  return setup;
+}
+
 void SimulatedSetup::PlugAll() {
   m_keyboard->PlugCable();
   m_mouse->PlugCable();

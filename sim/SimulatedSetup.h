@@ -2,17 +2,31 @@
 // The simulated products of --simulate: one of each family, and the plain-text commands with
 // which a user or a test plugs, unplugs and switches them while the program runs.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "sim/SimTransferTiming.h"
 #include "sim/SimulatedHidBackend.h"
 
 namespace korvalen::sim {
 
+// How the running program's simulation behaves: real time, USB transfer times, each product's
+// firmware on its own thread, and recordings that keep only the latest traffic.
+struct SimProgramOptions {
+  SimTransferTiming timing = SimTransferTiming::Usb();
+  bool firmwareThreads = true;
+  size_t recordLimit = 4096;
+};
+
 class SimulatedSetup {
  public:
+  // The products on a backend as the caller made it (tests: no transfer time, firmware inside
+  // the write).
   explicit SimulatedSetup(std::shared_ptr<SimulatedHidBackend> backend);
+  // The set --simulate runs, on a real-time backend of its own, nothing plugged yet.
+  static std::unique_ptr<SimulatedSetup> ForProgram(const SimProgramOptions& options = {});
 
   // Keyboard and mouse on their cables, mouse pad and headset plugged.
   void PlugAll();

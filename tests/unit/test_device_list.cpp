@@ -207,6 +207,28 @@ TEST_F(DeviceListTest, ReadyPadRunsItsProfileAndAProfileSwitchRelightsIt) {
         << led;
 }
 
+TEST_F(DeviceListTest, WirelessWatchFollowsTheLinkAndIgnoresALostReceiver) {
+  setup->Mouse().PlugReceiver();
+  Pass();
+  ASSERT_TRUE(Visible(kMouseEntry));
+
+  // The mouse switched off: the next supervision round hides the entry, a later one shows it.
+  setup->Mouse().SetSwitchedOn(false);
+  host.AdvanceTime(2000);
+  EXPECT_FALSE(Visible(kMouseEntry));
+  setup->Mouse().SetSwitchedOn(true);
+  host.AdvanceTime(3000);
+  EXPECT_TRUE(Visible(kMouseEntry));
+
+  // The receiver gone: a supervision round still due must not bring the entry back.
+  setup->Mouse().UnplugReceiver();
+  Pass(0);
+  ASSERT_FALSE(Visible(kMouseEntry));
+  host.AdvanceTime(3000);
+  EXPECT_FALSE(Visible(kMouseEntry));
+  EXPECT_FALSE(Device(kMouseEntry)->IsWirelessLinkUp());
+}
+
 TEST_F(DeviceListTest, ActiveDeviceAndNeighbourSelection) {
   setup->Keyboard().PlugCable();
   setup->Mouse().PlugCable();
@@ -226,11 +248,26 @@ TEST_F(DeviceListTest, ActiveDeviceAndNeighbourSelection) {
   EXPECT_EQ(first, 0);
 }
 
+// The window's own workers run: discovery passes come from the discovery thread while the test
+// plugs and unplugs. Everything else runs on virtual time: the host's timers, the simulator's
+// clock, and the pauses of the window and its devices.
 class DeviceListStormTest : public DeviceListTest {
  protected:
   void SetUp() override {
     workers = true;
     DeviceListTest::SetUp();
+  }
+  // Whether the discovery slots hold exactly the plugged products (each keyboard, mouse and pad
+  // product has a command and an event slot, the headset one).
+  bool DiscoverySeesThePlugged() {
+    const bool plugged[] = {
+        setup->Keyboard().Cable().IsPlugged(),   setup->Keyboard().Receiver().IsPlugged(),
+        setup->Mouse().Cable().IsPlugged(),      setup->Mouse().Receiver().IsPlugged(),
+        setup->MousePad().Product().IsPlugged(), setup->Headset().Product().IsPlugged()};
+    const DeviceSlotList slots = window->Discovery().Slots();
+    for (size_t slot = 0; slot < slots.size(); ++slot)
+      if (slots[slot].connected != plugged[slot / 2]) return false;
+    return true;
   }
 };
 
@@ -241,22 +278,22 @@ TEST_F(DeviceListStormTest, HotPlugStormWithThreadsRunningEndsConsistent) {
   for (int cycle = 0; cycle < 300; ++cycle) {
     const std::string& product = products[random() % products.size()];
     setup->Apply(random() % 2 ? "plug" : "unplug", product, nullptr);
-    // Let the UI thread take what the discovery thread sends, with time moving on; the real
-    // sleep lets the discovery thread run passes in the middle of the storm.
+    // Let the UI thread take what the discovery thread sends, with time moving on.
     host.RunPending();
     host.AdvanceTime(random() % 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    // Now and then the storm waits for the discovery thread to catch up, so that its passes
+    // meet the storm at every stage.
+    if (cycle % 30 == 29) {
+      ASSERT_TRUE(host.PumpUntil([&] { return DiscoverySeesThePlugged(); }));
+    }
   }
   for (const std::string& product : products) setup->Apply("unplug", product, nullptr);
   setup->Apply("plug", "keyboard-cable", nullptr);
   setup->Apply("plug", "headset", nullptr);
-  // The discovery thread needs a few passes (100 ms of real time each) to settle.
   ASSERT_TRUE(host.PumpUntil(
       [&] {
         host.AdvanceTime(600);
-        DeviceSlotList slots = window->Discovery().Slots();
-        return slots[0].connected && slots[10].connected && !slots[4].connected &&
-               !slots[6].connected && !slots[8].connected;
+        return DiscoverySeesThePlugged();
       },
       10000));
   host.AdvanceTime(600);
