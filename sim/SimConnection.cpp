@@ -48,9 +48,9 @@ HidIoResult SimConnection::Read(uint8_t* buffer, size_t length, int timeoutMs) {
     }
     ++c.waitingReads;
     if (wake == kSimNever || clock.IsVirtual()) {
-      hub_->changed.wait(lock);
+      c.changed.wait(lock);
     } else {
-      hub_->changed.wait_until(lock, RealTimeAfter(std::max<int64_t>(wake - now, 0)));
+      c.changed.wait_until(lock, RealTimeAfter(std::max<int64_t>(wake - now, 0)));
     }
     --c.waitingReads;
   }
@@ -85,7 +85,7 @@ HidIoStatus SimConnection::WaitForTransferLocked(std::unique_lock<std::mutex>& l
       continue;
     }
     ++c.waitingWrites;
-    hub_->changed.wait_until(lock, RealTimeAfter(until - now));
+    c.changed.wait_until(lock, RealTimeAfter(until - now));
     --c.waitingWrites;
   }
 }
@@ -93,7 +93,7 @@ HidIoStatus SimConnection::WaitForTransferLocked(std::unique_lock<std::mutex>& l
 void SimConnection::Abort() {
   std::lock_guard lock(hub_->mutex);
   ++state_->abortGeneration;
-  hub_->changed.notify_all();
+  state_->changed.notify_all();
 }
 
 HidAttributes SimConnection::Attributes() const {

@@ -1,6 +1,7 @@
 #pragma once
 // What one open collection holds inside the simulator; guarded by the hub's lock.
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -23,6 +24,9 @@ struct SimConnectionState {
   int waitingReads = 0;                // reads blocked on the hub's condition right now
   int waitingWrites = 0;               // writes blocked in their transfer right now
   std::deque<SimPendingReport> queue;  // input reports, in arrival order
+  // Transfers of this connection wait here (with the hub's lock). One per connection: an answer
+  // for the keyboard's command interface must not wake every reader of every product.
+  std::condition_variable changed;
 };
 
 // Like the system's report buffer: the oldest reports are dropped when nobody reads.

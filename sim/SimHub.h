@@ -19,9 +19,8 @@ class SimProduct;
 struct SimHub {
   explicit SimHub(std::shared_ptr<SimClock> c) : clock(std::move(c)) {}
 
+  // Guards everything of the simulated bus; each connection waits on its own condition.
   std::mutex mutex;
-  // A report was queued, a device left, a transfer was aborted, a firmware thread answered.
-  std::condition_variable changed;
   std::shared_ptr<SimClock> clock;
   SimTransferClock transfers;  // guarded by mutex
   // Guarded by mutex: every product in the order it was made; each lists its paths while plugged.

@@ -49,9 +49,9 @@ void SimProduct::UnplugLocked() {
   ForEachOpenLocked([](SimConnectionState& c) {
     c.gone = true;
     c.queue.clear();
+    c.changed.notify_all();
   });
   connections_.clear();
-  hub_->changed.notify_all();
 }
 
 std::vector<std::string> SimProduct::Paths() const {
@@ -264,8 +264,12 @@ void SimProduct::AnswerNextLocked() {
   if (inbox_.empty()) return;
   const HostReport request = std::move(inbox_.front());
   inbox_.pop_front();
-  // Readers that wait for the firmware look again, whether an answer comes or not.
-  hub_->changed.notify_all();
+  // Readers that wait for the firmware look again, whether an answer comes or not: on the
+  // virtual clock every reader of the product waits for it, in real time only the requester.
+  const bool everyReader = hub_->clock->IsVirtual();
+  ForEachOpenLocked([&](SimConnectionState& c) {
+    if (everyReader || c.collection == request.collection) c.changed.notify_all();
+  });
   if (!plugged_) return;
 
   const std::vector<uint8_t>& report = request.bytes;
@@ -330,8 +334,8 @@ void SimProduct::DeliverLocked(int collection, const std::vector<uint8_t>& repor
     const int64_t at = c.queue.empty() ? due : std::max(due, c.queue.back().dueMs);
     c.queue.push_back({at, report});
     if (c.queue.size() > kSimInputQueueLimit) c.queue.pop_front();
+    c.changed.notify_all();
   });
-  hub_->changed.notify_all();
 }
 
 void SimProduct::RecordLocked(FrameDirection direction, int collection,
