@@ -108,6 +108,79 @@ TEST_F(DeviceIoRoutingTest, TrayPausesPowerPollingOfMiceAndKeyboardsOnly) {
   for (int entry : {kKeyboardEntry, kMouseEntry}) EXPECT_EQ(Device(entry)->IsPollingPaused(), 0);
 }
 
+// Reads through it wait while the gate is closed: a product that takes its time to answer.
+class GatedBackend : public IHidBackend {
+ public:
+  explicit GatedBackend(std::shared_ptr<IHidBackend> inner) : inner_(std::move(inner)) {}
+  bool Enumerate(std::vector<std::string>* paths) override { return inner_->Enumerate(paths); }
+  bool IsPresent(const std::string& path) override { return inner_->IsPresent(path); }
+  std::shared_ptr<IHidConnection> Open(const std::string& path, bool read, bool write,
+                                       bool exclusive) override {
+    auto connection = inner_->Open(path, read, write, exclusive);
+    return connection ? std::make_shared<Gated>(connection, *this) : nullptr;
+  }
+  void SetOpen(bool open) {
+    std::lock_guard lock(mutex_);
+    open_ = open;
+    changed_.notify_all();
+  }
+  int Waiting() {
+    std::lock_guard lock(mutex_);
+    return waiting_;
+  }
+
+ private:
+  class Gated : public IHidConnection {
+   public:
+    Gated(std::shared_ptr<IHidConnection> inner, GatedBackend& gate)
+        : inner_(std::move(inner)), gate_(gate) {}
+    HidIoResult Read(uint8_t* buffer, size_t length, int timeoutMs) override {
+      {
+        std::unique_lock lock(gate_.mutex_);
+        ++gate_.waiting_;
+        gate_.changed_.wait(lock, [this] { return gate_.open_; });
+        --gate_.waiting_;
+      }
+      return inner_->Read(buffer, length, timeoutMs);
+    }
+    HidIoResult Write(const uint8_t* buffer, size_t length, int timeoutMs) override {
+      return inner_->Write(buffer, length, timeoutMs);
+    }
+    void Abort() override { inner_->Abort(); }
+    HidAttributes Attributes() const override { return inner_->Attributes(); }
+    std::vector<uint8_t> ReportDescriptor() const override { return inner_->ReportDescriptor(); }
+
+   private:
+    std::shared_ptr<IHidConnection> inner_;
+    GatedBackend& gate_;
+  };
+
+  std::shared_ptr<IHidBackend> inner_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = true;
+  int waiting_ = 0;
+};
+
+// The window goes on while the device's I/O worker waits for a slow receiver: the link check of
+// the ready sequence runs there, and its answer comes back to the UI thread as a task.
+TEST_F(DeviceIoRoutingTest, TheWindowDoesNotWaitForAnAnswerFromTheReceiver) {
+  auto gated = std::make_shared<GatedBackend>(setup->Backend());
+  SetHidBackend(gated);
+  CMarovexUSBDevice* keyboard = Device(kKeyboardEntry);
+  keyboard->StartIoWorker();
+  setup->Keyboard().PlugReceiver();
+  ASSERT_TRUE(window->RunDiscoveryPass());
+  gated->SetOpen(false);
+  host.AdvanceTime(500);  // the ready timer: would hang here if it read on this thread
+  ASSERT_TRUE(host.PumpUntil([&] { return gated->Waiting() == 1; }));
+  EXPECT_FALSE(Entry(kKeyboardEntry)->IsEntryVisible()) << "not before the receiver answered";
+  host.AdvanceTime(100);  // timers keep running meanwhile
+  gated->SetOpen(true);
+  EXPECT_TRUE(host.PumpUntil([&] { return Entry(kKeyboardEntry)->IsEntryVisible(); }));
+  keyboard->IoWorker().Stop();
+}
+
 // A discovery pass that is still running when the window goes: the backend holds it until the
 // window has given up waiting.
 class SlowBackend : public IHidBackend {
