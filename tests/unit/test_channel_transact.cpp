@@ -11,14 +11,6 @@ namespace {
 
 using namespace testing_channel;
 
-Bytes AnswerWithCode(uint8_t code, uint8_t fill, size_t length = 64) {
-  Bytes a(length, fill);
-  a[0] = 0x04;
-  if (length > 3) a[3] = code;
-  if (length > 7) a[7] = 0;
-  return a;
-}
-
 struct ClosedCase {
   const char* name;
   std::function<int(CHidCommandChannel&)> op;

@@ -121,9 +121,16 @@ class FakeBackend : public IHidBackend {
     devices[path] = {attributes, std::move(descriptor)};
     order.push_back(path);
   }
-  bool Enumerate(std::vector<std::string>* paths) override {
+  bool Enumerate(std::vector<HidInterfaceRecord>* interfaces) override {
     if (failListing) return false;
-    *paths = order;
+    interfaces->clear();
+    for (const std::string& path : order) {
+      auto it = devices.find(path);
+      const HidAttributes attributes =
+          it == devices.end() ? HidAttributes{} : it->second.attributes;
+      interfaces->push_back(
+          {.path = path, .vendorId = attributes.vendorId, .productId = attributes.productId});
+    }
     return true;
   }
   bool IsPresent(const std::string& path) override { return devices.count(path) != 0; }

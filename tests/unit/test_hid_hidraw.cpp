@@ -178,9 +178,14 @@ class HidrawTest : public ::testing::Test {
   }
   void TearDown() override { SetHidBackend(nullptr); }
 
+  std::vector<HidInterfaceRecord> Records() {
+    std::vector<HidInterfaceRecord> records;
+    EXPECT_TRUE(backend_->Enumerate(&records));
+    return records;
+  }
   std::vector<std::string> Paths() {
     std::vector<std::string> paths;
-    EXPECT_TRUE(backend_->Enumerate(&paths));
+    for (const HidInterfaceRecord& record : Records()) paths.push_back(record.path);
     return paths;
   }
 
@@ -205,6 +210,47 @@ TEST_F(HidrawTest, OnePathPerTopLevelCollection) {
                                                kDev + "/hidraw1#vid_320f&pid_8989&mi_01&col01",
                                                kDev + "/hidraw1#vid_320f&pid_8989&mi_01&col02",
                                                kConsumerPath, kCommandPath, kHeadsetPath}));
+}
+
+// Each record carries the identity its path spells, read from sysfs and the descriptor rather
+// than from the path.
+TEST_F(HidrawTest, RecordsCarryTheIdentityOfTheirCollection) {
+  sysfs_.Add({.name = "hidraw5",
+              .interfaceNumber = -1,
+              .vendorId = 0x046D,
+              .productId = 0xB01A,
+              .descriptor = kConsumerControl});
+  sysfs_.Add({.name = "hidraw6", .usbDevice = "1-6", .interfaceNumber = 2, .descriptor = {0xA1}});
+  struct Expected {
+    std::string path;
+    uint16_t vendorId, productId, interfaceNumber, collectionNumber, usagePage, usage;
+  };
+  const Expected expected[] = {
+      {kKeyboardPath, 0x320F, 0x8989, 0, 0, 0x01, 0x06},
+      {kDev + "/hidraw1#vid_320f&pid_8989&mi_01&col01", 0x320F, 0x8989, 1, 1, 0x01, 0x02},
+      {kDev + "/hidraw1#vid_320f&pid_8989&mi_01&col02", 0x320F, 0x8989, 1, 2, 0x01, 0x80},
+      {kConsumerPath, 0x320F, 0x8989, 1, 3, 0x0C, 0x01},
+      {kCommandPath, 0x320F, 0x8989, 1, 4, 0xFF1C, 0x92},
+      {kHeadsetPath, 0x0C76, 0x1630, 3, 0, 0x0C, 0x01},
+      // Not on USB: no interface number.
+      {kDev + "/hidraw5#vid_046d&pid_b01a", 0x046D, 0xB01A, 0, 0, 0x0C, 0x01},
+      // A descriptor that does not parse is still listed, with no usage; opening it fails.
+      {kDev + "/hidraw6#vid_320f&pid_8989&mi_02", 0x320F, 0x8989, 2, 0, 0, 0},
+  };
+  const std::vector<HidInterfaceRecord> records = Records();
+  ASSERT_EQ(records.size(), std::size(expected));
+  for (size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(expected[i].path);
+    const HidInterfaceRecord& r = records[i];
+    EXPECT_EQ(r.path, expected[i].path);
+    EXPECT_EQ(r.vendorId, expected[i].vendorId);
+    EXPECT_EQ(r.productId, expected[i].productId);
+    EXPECT_EQ(r.interfaceNumber, expected[i].interfaceNumber);
+    EXPECT_EQ(r.collectionNumber, expected[i].collectionNumber);
+    EXPECT_EQ(r.usagePage, expected[i].usagePage);
+    EXPECT_EQ(r.usage, expected[i].usage);
+  }
+  EXPECT_EQ(backend_->Open(records.back().path, true, true, false), nullptr);
 }
 
 TEST_F(HidrawTest, EveryNodeIsListedInNodeOrder) {
