@@ -129,13 +129,14 @@ void CHidDevice::DropConnection() {
     return state.readPending == 0 &&
            (state.writePending == 0 || std::chrono::steady_clock::now() >= giveUpOnWrite);
   };
-  while (!settled()) {
+  while (state.readPending + state.writePending > 0) {
     std::shared_ptr<IHidConnection> reading = state.reading;
     std::shared_ptr<IHidConnection> writing = state.writing;
     lock.unlock();
     if (reading) reading->Abort();
     if (writing && writing != reading) writing->Abort();
     lock.lock();
+    if (settled()) break;
     const auto wake = state.readPending != 0
                           ? std::chrono::steady_clock::now() + kAbortRetry
                           : std::min(std::chrono::steady_clock::now() + kAbortRetry, giveUpOnWrite);

@@ -11,6 +11,31 @@ namespace {
 
 using namespace testing_channel;
 
+// Every cause a transfer can end with, and the code the channel's callers see for it.
+TEST(ChannelTransferResult, EachCauseHasItsResultCode) {
+  const std::pair<TransferCause, int> cases[] = {
+      {TransferCause::Ok, kChannelOk},
+      {TransferCause::Closed, kChannelNoAnswer},
+      {TransferCause::Refused, kChannelNoAnswer},
+      {TransferCause::TimedOut, kChannelNoAnswer},
+      {TransferCause::ReadFailed, kChannelNoAnswer},
+      {TransferCause::WriteFailed, kChannelWriteFailed},
+      {TransferCause::NoLink, kChannelNoLink},
+      {TransferCause::StatusFF, kChannelStatusFF},
+      {TransferCause::StatusFE, kChannelStatusFE},
+      {TransferCause::BadPage, kChannelBadPage},
+  };
+  for (const auto& [cause, code] : cases) {
+    SCOPED_TRACE(TransferCauseName(cause));
+    const ChannelTransferResult result = cause == TransferCause::Ok
+                                             ? ChannelTransferResult::Success(64)
+                                             : ChannelTransferResult::Failure(cause, 5);
+    EXPECT_EQ(ChannelResultCode(result), code);
+    EXPECT_EQ(result.IsOk(), cause == TransferCause::Ok);
+    EXPECT_EQ(result.Bytes(), cause == TransferCause::Ok ? 64u : 5u);
+  }
+}
+
 struct ClosedCase {
   const char* name;
   std::function<int(CHidCommandChannel&)> op;
