@@ -40,16 +40,15 @@ bool CDeviceDiscovery::RunPass() {
 }
 
 void CDeviceDiscovery::ClaimNewInterfaces() {
-  while (const char* rawPath = m_probe.NextInterfacePath()) {
-    std::string path(rawPath);
-    DeviceIdentity candidate = CandidateFromPath(path);
+  while (const HidInterfaceRecord* record = m_probe.NextInterface()) {
+    DeviceIdentity candidate = CandidateFromRecord(*record);
     {
       std::lock_guard lock(m_mutex);
       if (!IsCandidate(m_slots, candidate)) continue;
     }
     // A path that cannot be opened now is tried again on the next pass.
     CHidDevice probe;
-    if (!probe.Open(path, true, false, true, false)) continue;
+    if (!probe.Open(record->path, true, false, true, false)) continue;
     candidate.vendorId = probe.Attributes().vendorId;
     candidate.productId = probe.Attributes().productId;
     candidate.usagePage = probe.Capabilities().usagePage;

@@ -52,8 +52,8 @@ class LoopbackConnection : public IHidConnection {
 
 class LoopbackBackend : public IHidBackend {
  public:
-  bool Enumerate(std::vector<std::string>* paths) override {
-    *paths = {"loopback"};
+  bool Enumerate(std::vector<HidInterfaceRecord>* interfaces) override {
+    *interfaces = {{.path = "loopback"}};
     return true;
   }
   bool IsPresent(const std::string&) override { return true; }

@@ -66,6 +66,18 @@ DeviceIdentity CandidateFromPath(std::string_view path) {
   return id;
 }
 
+DeviceIdentity CandidateFromRecord(const HidInterfaceRecord& record) {
+  DeviceIdentity id;
+  id.vendorId = record.vendorId;
+  id.productId = record.productId;
+  id.interfaceNumber = record.interfaceNumber;
+  id.collectionNumber = record.collectionNumber;
+  id.usagePage = record.usagePage;
+  id.usage = record.usage;
+  id.devicePath = record.path;
+  return id;
+}
+
 bool IsSameInterface(const DeviceIdentity& a, const DeviceIdentity& b) {
   return SameSixNumbers(a, b) && a.deviceType == b.deviceType && a.role == b.role;
 }

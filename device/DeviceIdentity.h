@@ -1,7 +1,7 @@
 #pragma once
-// How a HID interface path becomes one of the supported interfaces: the fields read out of the
-// path, the slot list that discovery fills and frees, the identity under which a product family
-// is known, and the per-kind list icons and data files.
+// How a listed HID interface becomes one of the supported interfaces: the candidate made of its
+// fields (or of those read out of its path), the slot list that discovery fills and frees, the
+// identity under which a product family is known, and the per-kind list icons and data files.
 
 #include <array>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "device/DeviceTable.h"
+#include "hid/HidBackend.h"
 
 namespace korvalen {
 
@@ -22,6 +23,10 @@ uint16_t ParseCollectionNumber(std::string_view path);
 
 // Vendor, product, interface and collection numbers from the path, and the path itself.
 DeviceIdentity CandidateFromPath(std::string_view path);
+
+// The same from a listed interface's own fields, with its usage page and usage; the path is kept
+// only to open the interface and to be stored in the slot.
+DeviceIdentity CandidateFromRecord(const HidInterfaceRecord& record);
 
 // Equal in vendor, product, interface, collection, type, role, usage page and usage.
 bool IsSameInterface(const DeviceIdentity& a, const DeviceIdentity& b);

@@ -9,6 +9,16 @@ std::mutex g_mutex;
 std::shared_ptr<IHidBackend> g_backend;
 }  // namespace
 
+size_t IHidConnection::DiscardInput(size_t maxReports) {
+  // Only the count matters; a longer report is cut, which a read does without complaint.
+  uint8_t scratch[64];
+  size_t discarded = 0;
+  while (discarded < maxReports && Read(scratch, sizeof scratch, 0).status == HidIoStatus::Ok) {
+    ++discarded;
+  }
+  return discarded;
+}
+
 void SetHidBackend(std::shared_ptr<IHidBackend> backend) {
   std::lock_guard lock(g_mutex);
   g_backend = std::move(backend);

@@ -17,15 +17,29 @@ struct HidAttributes {
   uint16_t versionNumber = 0;
 };
 
+// One HID top-level collection as the system lists it. The path is what Open and IsPresent take;
+// the numbers are the collection's identity, so that nobody has to read them back out of the path.
+struct HidInterfaceRecord {
+  std::string path;
+  uint16_t vendorId = 0;
+  uint16_t productId = 0;
+  uint16_t interfaceNumber = 0;   // USB interface number; 0 when not a USB device
+  uint16_t collectionNumber = 0;  // among its interface's top-level collections, from 1; 0 when
+                                  // it is the only one
+  uint16_t usagePage = 0;         // top-level usage page and usage of the collection
+  uint16_t usage = 0;
+};
+
 // Result of a transfer on a connection.
 enum class HidIoStatus {
   Ok,        // `transferred` bytes moved
   TimedOut,  // nothing within the time-out; nothing stays pending
   Aborted,   // Abort() was called while waiting
   Failed,    // the device is gone or refused the transfer
+  Closed,    // there was no open connection to carry it
 };
 
-struct HidIoResult {
+struct [[nodiscard]] HidIoResult {
   HidIoStatus status = HidIoStatus::Failed;
   size_t transferred = 0;
 };
@@ -42,8 +56,13 @@ class IHidConnection {
   virtual HidIoResult Read(uint8_t* buffer, size_t length, int timeoutMs) = 0;
   // One output report, report ID first.
   virtual HidIoResult Write(const uint8_t* buffer, size_t length, int timeoutMs) = 0;
-  // Wakes a blocked Read or Write; later transfers work again.
+  // Wakes a blocked Read or Write; later transfers work again. A write the system carries out
+  // synchronously (hidraw) cannot be woken: it returns when the system gives up on it.
   virtual void Abort() = 0;
+  // Throws away the input reports queued for this connection without waiting, at most
+  // `maxReports` of them; returns how many went. By default: reads with time-out 0 until one
+  // finds nothing.
+  virtual size_t DiscardInput(size_t maxReports);
   virtual HidAttributes Attributes() const = 0;
   // The report descriptor of this top-level collection only.
   virtual std::vector<uint8_t> ReportDescriptor() const = 0;
@@ -52,8 +71,8 @@ class IHidConnection {
 class IHidBackend {
  public:
   virtual ~IHidBackend() = default;
-  // Paths of every HID top-level collection present; false when listing failed.
-  virtual bool Enumerate(std::vector<std::string>* paths) = 0;
+  // Every HID top-level collection present; false when listing failed.
+  virtual bool Enumerate(std::vector<HidInterfaceRecord>* interfaces) = 0;
   // Whether the interface behind a path is still present (an open with no access rights).
   virtual bool IsPresent(const std::string& path) = 0;
   // Opens one collection; nullptr when it cannot be opened.

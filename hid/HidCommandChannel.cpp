@@ -57,10 +57,16 @@ CommandFrame MakeFrame(uint8_t code, uint8_t count, uint16_t address, const uint
   return f;
 }
 
-int StatusResult(const CommandFrame& answer) {
-  if (answer[kStatusOffset] == kAnswerStatusFF) return kChannelStatusFF;
-  if (answer[kStatusOffset] == kAnswerStatusFE) return kChannelStatusFE;
-  return kChannelOk;
+// An answer that arrived can still carry an error status.
+ChannelTransferResult WithAnswerStatus(const ChannelTransferResult& read,
+                                       const CommandFrame& answer) {
+  if (answer[kStatusOffset] == kAnswerStatusFF) {
+    return ChannelTransferResult::Failure(TransferCause::StatusFF, read.Bytes());
+  }
+  if (answer[kStatusOffset] == kAnswerStatusFE) {
+    return ChannelTransferResult::Failure(TransferCause::StatusFE, read.Bytes());
+  }
+  return read;
 }
 
 }  // namespace
@@ -103,54 +109,30 @@ void CHidCommandChannel::SetSleepFunction(std::function<void(int)> sleep) {
 
 int CHidCommandChannel::Transact(const uint8_t* request, size_t requestLength, uint8_t* reply,
                                  size_t replyLength, size_t* bytesRead) {
-  return TransactImpl(request, requestLength, reply, replyLength, bytesRead, true);
+  return ChannelResultCode(
+      TransactImpl(request, requestLength, reply, replyLength, bytesRead, true));
 }
 
 int CHidCommandChannel::TransactQuiet(const uint8_t* request, size_t requestLength, uint8_t* reply,
                                       size_t replyLength, size_t* bytesRead) {
-  return TransactImpl(request, requestLength, reply, replyLength, bytesRead, false);
+  return ChannelResultCode(
+      TransactImpl(request, requestLength, reply, replyLength, bytesRead, false));
 }
 
-int CHidCommandChannel::TransactImpl(const uint8_t* request, size_t requestLength, uint8_t* reply,
-                                     size_t replyLength, size_t* bytesRead, bool log) {
+ChannelTransferResult CHidCommandChannel::TransactImpl(const uint8_t* request, size_t requestLength,
+                                                       uint8_t* reply, size_t replyLength,
+                                                       size_t* bytesRead, bool log) {
   BusyScope busy(busy_);
   if (bytesRead) *bytesRead = 0;
-  if (!open_.load()) return kChannelNoAnswer;
+  if (!open_.load()) return ChannelTransferResult::Failure(TransferCause::Closed);
 
   CommandFrame frame{};
   if (request) std::memcpy(frame.data(), request, std::min(requestLength, kCommandFrameLength));
   if (log) LogFrame("命令", frame.data());
 
-  // The write and the reads of one exchange stay under one hold of the transfer lock: were it
-  // released in between, another thread's request could slip in and one thread would read the
-  // other's answer.
   CommandFrame answer{};
-  uint32_t got = 0;
-  int result = kChannelNoAnswer;
-  {
-    std::lock_guard transfer(transferLock_);
-    const bool wireless = wireless_.load();
-    CHidDevice& path = wireless ? wirelessPath_ : wiredPath_;
-    const int timeout = wireless ? kWirelessTimeoutMs : kWiredTimeoutMs;
-
-    if (!path.WriteReport(frame.data(), static_cast<uint32_t>(frame.size()), nullptr, timeout))
-      return kChannelWriteFailed;
-
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      answer.fill(0);
-      got = 0;
-      const bool ok =
-          path.ReadReport(answer.data(), static_cast<uint32_t>(answer.size()), &got, timeout);
-      got = std::min<uint32_t>(got, static_cast<uint32_t>(answer.size()));
-      std::fill(answer.begin() + got, answer.end(), 0);
-      result = ok ? kChannelOk : kChannelNoAnswer;
-      if (answer[kCodeOffset] == frame[kCodeOffset]) break;
-      if (wireless && answer[kCodeOffset] == ChannelCommand::QueryWirelessLink) {
-        result = kChannelNoLink;
-        break;
-      }
-    }
-  }
+  const ChannelTransferResult result = Exchange(frame, answer);
+  if (result.Cause() == TransferCause::WriteFailed) return result;
 
   if (log) LogFrame("返回", answer.data());
   if (reply && replyLength) {
@@ -158,7 +140,59 @@ int CHidCommandChannel::TransactImpl(const uint8_t* request, size_t requestLengt
     std::memcpy(reply, answer.data(), n);
     if (replyLength > n) std::memset(reply + n, 0, replyLength - n);
   }
-  if (bytesRead) *bytesRead = got;
+  if (bytesRead) *bytesRead = result.Bytes();
+  return result;
+}
+
+ChannelTransferResult CHidCommandChannel::Exchange(const CommandFrame& frame,
+                                                   CommandFrame& answer) {
+  // The write and the reads of one exchange stay under one hold of the transfer lock: were it
+  // released in between, another thread's request could slip in and one thread would read the
+  // other's answer.
+  std::lock_guard transfer(transferLock_);
+  const bool wireless = wireless_.load();
+  CHidDevice& path = wireless ? wirelessPath_ : wiredPath_;
+  const int timeout = wireless ? kWirelessTimeoutMs : kWiredTimeoutMs;
+
+  // An answer that came after its reader gave up, or the reports of the interface's other
+  // collections, would otherwise be read first; and a full queue drops what arrives next.
+  path.DiscardQueuedInput(kMaxStaleReports);
+
+  const HidIoResult written =
+      path.Write(frame.data(), static_cast<uint32_t>(frame.size()), timeout);
+  if (written.status != HidIoStatus::Ok) {
+    return ChannelTransferResult::Failure(TransferCause::WriteFailed);
+  }
+
+  ChannelTransferResult result = ChannelTransferResult::Failure(TransferCause::TimedOut);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    answer.fill(0);
+    const HidIoResult read =
+        path.Read(answer.data(), static_cast<uint32_t>(answer.size()), timeout);
+    const size_t got =
+        read.status == HidIoStatus::Ok ? std::min(read.transferred, answer.size()) : 0;
+    std::fill(answer.begin() + static_cast<std::ptrdiff_t>(got), answer.end(), 0);
+    switch (read.status) {
+      case HidIoStatus::Ok:
+        result = ChannelTransferResult::Success(got);
+        break;
+      case HidIoStatus::TimedOut:
+        result = ChannelTransferResult::Failure(TransferCause::TimedOut);
+        break;
+      case HidIoStatus::Aborted:
+      case HidIoStatus::Closed:
+        result = ChannelTransferResult::Failure(TransferCause::Closed);
+        break;
+      case HidIoStatus::Failed:
+        result = ChannelTransferResult::Failure(TransferCause::ReadFailed);
+        break;
+    }
+    if (answer[kCodeOffset] == frame[kCodeOffset]) break;
+    if (wireless && answer[kCodeOffset] == ChannelCommand::QueryWirelessLink) {
+      result = ChannelTransferResult::Failure(TransferCause::NoLink, got);
+      break;
+    }
+  }
   return result;
 }
 
@@ -174,108 +208,115 @@ std::recursive_mutex* CHidCommandChannel::LockOf(OpLock lock) {
   return nullptr;
 }
 
-int CHidCommandChannel::SendFrame(const CommandFrame& frame, OpLock lock, bool log,
-                                  CommandFrame& answer) {
+ChannelTransferResult CHidCommandChannel::SendFrame(const CommandFrame& frame, OpLock lock,
+                                                    bool log, CommandFrame& answer) {
   std::unique_lock<std::recursive_mutex> guard;
   if (std::recursive_mutex* m = LockOf(lock)) guard = std::unique_lock(*m);
-  size_t got = 0;
-  const int result =
-      log ? Transact(frame.data(), frame.size(), answer.data(), answer.size(), &got)
-          : TransactQuiet(frame.data(), frame.size(), answer.data(), answer.size(), &got);
-  if (result != kChannelOk) return result;
-  return StatusResult(answer);
+  const ChannelTransferResult result =
+      TransactImpl(frame.data(), frame.size(), answer.data(), answer.size(), nullptr, log);
+  if (!result.IsOk()) return result;
+  return WithAnswerStatus(result, answer);
 }
 
-int CHidCommandChannel::ReadChunked(uint8_t code, uint8_t* buffer, size_t length, uint32_t base,
-                                    OpLock lock) {
+ChannelTransferResult CHidCommandChannel::ReadChunked(uint8_t code, uint8_t* buffer, size_t length,
+                                                      uint32_t base, OpLock lock) {
   const size_t chunkSize = chunkSize_.load();
   CommandFrame answer{};
   for (size_t pos = 0; pos < length; pos += chunkSize) {
     const size_t n = std::min(chunkSize, length - pos);
     const CommandFrame frame =
         MakeFrame(code, static_cast<uint8_t>(n), static_cast<uint16_t>(base + pos), nullptr);
-    const int result = SendFrame(frame, lock, true, answer);
-    if (result != kChannelOk) return result;
+    const ChannelTransferResult result = SendFrame(frame, lock, true, answer);
+    if (!result.IsOk()) return result;
     std::memcpy(buffer + pos, answer.data() + kCommandFrameDataOffset, n);
   }
-  return kChannelOk;
+  return ChannelTransferResult::Success(length);
 }
 
-int CHidCommandChannel::WriteChunked(uint8_t code, const uint8_t* data, size_t length,
-                                     uint32_t base, OpLock lock, uint8_t chunkSize) {
+ChannelTransferResult CHidCommandChannel::WriteChunked(uint8_t code, const uint8_t* data,
+                                                       size_t length, uint32_t base, OpLock lock,
+                                                       uint8_t chunkSize) {
   CommandFrame answer{};
   for (size_t pos = 0; pos < length; pos += chunkSize) {
     const size_t n = std::min<size_t>(chunkSize, length - pos);
     const CommandFrame frame =
         BuildCommandFrame(code, static_cast<uint16_t>(base + pos), data + pos, n);
-    const int result = SendFrame(frame, lock, true, answer);
-    if (result != kChannelOk) return result;
+    const ChannelTransferResult result = SendFrame(frame, lock, true, answer);
+    if (!result.IsOk()) return result;
   }
-  return kChannelOk;
+  return ChannelTransferResult::Success(length);
 }
 
-int CHidCommandChannel::SendCommandOnly(uint8_t code) {
+ChannelTransferResult CHidCommandChannel::SendCommandOnly(uint8_t code) {
   CommandFrame answer{};
   return SendFrame(BuildCommandFrame(code, 0, nullptr, 0), OpLock::Command, true, answer);
 }
 
 int CHidCommandChannel::BeginConfig() {
-  return SendCommandOnly(ChannelCommand::BeginConfig);
+  return ChannelResultCode(SendCommandOnly(ChannelCommand::BeginConfig));
 }
 
 int CHidCommandChannel::EndConfig() {
   sleep_(10);
-  return SendCommandOnly(ChannelCommand::EndConfig);
+  return ChannelResultCode(SendCommandOnly(ChannelCommand::EndConfig));
 }
 
 int CHidCommandChannel::ClaimLightingControl() {
-  return SendCommandOnly(ChannelCommand::ClaimLightingControl);
+  return ChannelResultCode(SendCommandOnly(ChannelCommand::ClaimLightingControl));
 }
 
 int CHidCommandChannel::ReadDeviceInfo(DeviceInfoRecord& info) {
-  return ReadChunked(ChannelCommand::ReadDeviceInfo, info.data(), info.size(), 0, OpLock::Command);
+  return ChannelResultCode(
+      ReadChunked(ChannelCommand::ReadDeviceInfo, info.data(), info.size(), 0, OpLock::Command));
 }
 
 int CHidCommandChannel::ReadParams(uint8_t* buffer, size_t length, uint16_t base) {
   if (!buffer) length = 0;
-  return ReadChunked(ChannelCommand::ReadParams, buffer, length, base, OpLock::Command);
+  return ChannelResultCode(
+      ReadChunked(ChannelCommand::ReadParams, buffer, length, base, OpLock::Command));
 }
 
 int CHidCommandChannel::WriteParams(const uint8_t* data, size_t length, uint16_t base) {
   if (!data) length = 0;
-  return WriteChunked(ChannelCommand::WriteParams, data, length, base, OpLock::Command,
-                      chunkSize_.load());
+  return ChannelResultCode(WriteChunked(ChannelCommand::WriteParams, data, length, base,
+                                        OpLock::Command, chunkSize_.load()));
 }
 
 int CHidCommandChannel::ReadConfigBlock(std::span<uint8_t> buffer) {
   const size_t length = blockLength_.load();
-  if (buffer.size() < length) return kChannelNoAnswer;
-  return ReadChunked(ChannelCommand::ReadConfigBlock, buffer.data(), length, 0, OpLock::Command);
+  if (buffer.size() < length) {
+    return ChannelResultCode(ChannelTransferResult::Failure(TransferCause::Refused));
+  }
+  return ChannelResultCode(
+      ReadChunked(ChannelCommand::ReadConfigBlock, buffer.data(), length, 0, OpLock::Command));
 }
 
 int CHidCommandChannel::WriteConfigBlock(std::span<const uint8_t> data, int page) {
-  if (page != 0) return kChannelBadPage;
+  if (page != 0) return ChannelResultCode(ChannelTransferResult::Failure(TransferCause::BadPage));
   const size_t length = blockLength_.load();
-  if (data.size() < length) return kChannelNoAnswer;
-  return WriteChunked(ChannelCommand::WriteConfigBlock, data.data(), length, 0, OpLock::Command,
-                      chunkSize_.load());
+  if (data.size() < length) {
+    return ChannelResultCode(ChannelTransferResult::Failure(TransferCause::Refused));
+  }
+  return ChannelResultCode(WriteChunked(ChannelCommand::WriteConfigBlock, data.data(), length, 0,
+                                        OpLock::Command, chunkSize_.load()));
 }
 
 int CHidCommandChannel::ReadPage(uint8_t* buffer, size_t length, uint16_t page, uint16_t pageSize) {
   if (!buffer) length = 0;
-  return ReadChunked(ChannelCommand::ReadPage, buffer, length, uint32_t{page} * pageSize,
-                     OpLock::Bulk);
+  return ChannelResultCode(ReadChunked(ChannelCommand::ReadPage, buffer, length,
+                                       uint32_t{page} * pageSize, OpLock::Bulk));
 }
 
 int CHidCommandChannel::WritePage(const uint8_t* data, size_t length, uint16_t page,
                                   uint16_t pageSize) {
   if (!data) length = 0;
-  return WriteChunked(ChannelCommand::WritePage, data, length, uint32_t{page} * pageSize,
-                      OpLock::Bulk, chunkSize_.load());
+  return ChannelResultCode(WriteChunked(ChannelCommand::WritePage, data, length,
+                                        uint32_t{page} * pageSize, OpLock::Bulk,
+                                        chunkSize_.load()));
 }
 
 int CHidCommandChannel::WriteLightFrame(const uint8_t* data, size_t length) {
-  if (!data) return kChannelOk;
+  if (!data) return ChannelResultCode(ChannelTransferResult::Success(0));
   const size_t chunkSize = chunkSize_.load();
   CommandFrame answer{};
   for (size_t pos = 0; pos < length; pos += chunkSize) {
@@ -288,47 +329,55 @@ int CHidCommandChannel::WriteLightFrame(const uint8_t* data, size_t length) {
     const size_t n = std::min(chunkSize, length - pos);
     const CommandFrame frame = BuildCommandFrame(ChannelCommand::WriteLightFrame,
                                                  static_cast<uint16_t>(pos), data + pos, n);
-    const int result = SendFrame(frame, OpLock::Bulk, false, answer);
-    if (result != kChannelOk) return result;
+    const ChannelTransferResult result = SendFrame(frame, OpLock::Bulk, false, answer);
+    if (!result.IsOk()) return ChannelResultCode(result);
   }
-  return kChannelOk;
+  return ChannelResultCode(ChannelTransferResult::Success(length));
 }
 
 int CHidCommandChannel::WriteData15(const uint8_t* data, size_t length) {
   if (!data) length = 0;
-  return WriteChunked(ChannelCommand::WriteData15, data, length, 0, OpLock::Command,
-                      chunkSize_.load());
+  return ChannelResultCode(WriteChunked(ChannelCommand::WriteData15, data, length, 0,
+                                        OpLock::Command, chunkSize_.load()));
 }
 
 int CHidCommandChannel::WriteData17(const uint8_t* data, size_t length) {
   if (!data) length = 0;
-  return WriteChunked(ChannelCommand::WriteData17, data, length, 0, OpLock::None, kWiredChunkSize);
+  return ChannelResultCode(
+      WriteChunked(ChannelCommand::WriteData17, data, length, 0, OpLock::None, kWiredChunkSize));
 }
 
 int CHidCommandChannel::ReadShort(uint8_t* buffer, size_t length, uint16_t address) {
   // More than one frame's data would be read from past the answer.
-  if (length > chunkSize_.load() || (!buffer && length)) return kChannelNoAnswer;
+  if (length > chunkSize_.load() || (!buffer && length)) {
+    return ChannelResultCode(ChannelTransferResult::Failure(TransferCause::Refused));
+  }
   const CommandFrame frame =
       MakeFrame(ChannelCommand::ReadShort, static_cast<uint8_t>(length), address, nullptr);
   CommandFrame answer{};
-  const int result = SendFrame(frame, OpLock::Command, true, answer);
-  if (result != kChannelOk) return result;
-  if (length) std::memcpy(buffer, answer.data() + kCommandFrameDataOffset, length);
-  return kChannelOk;
+  const ChannelTransferResult result = SendFrame(frame, OpLock::Command, true, answer);
+  if (result.IsOk() && length) {
+    std::memcpy(buffer, answer.data() + kCommandFrameDataOffset, length);
+  }
+  return ChannelResultCode(result);
 }
 
 int CHidCommandChannel::ReadBlockThird(std::span<uint8_t> buffer) {
   const size_t length = blockLength_.load() / 3;
-  if (buffer.size() < length) return kChannelNoAnswer;
-  return ReadChunked(ChannelCommand::ReadBlockThird, buffer.data(), length, 0, OpLock::Command);
+  if (buffer.size() < length) {
+    return ChannelResultCode(ChannelTransferResult::Failure(TransferCause::Refused));
+  }
+  return ChannelResultCode(
+      ReadChunked(ChannelCommand::ReadBlockThird, buffer.data(), length, 0, OpLock::Command));
 }
 
 bool CHidCommandChannel::QueryWirelessLink() {
   if (!wireless_.load()) return true;
   CommandFrame answer{};
-  const int result = SendFrame(BuildCommandFrame(ChannelCommand::QueryWirelessLink, 0, nullptr, 0),
-                               OpLock::Command, true, answer);
-  return result == kChannelOk && answer[kCommandFrameDataOffset] == 0xFF;
+  const ChannelTransferResult result =
+      SendFrame(BuildCommandFrame(ChannelCommand::QueryWirelessLink, 0, nullptr, 0),
+                OpLock::Command, true, answer);
+  return result.IsOk() && answer[kCommandFrameDataOffset] == 0xFF;
 }
 
 }  // namespace korvalen

@@ -12,18 +12,10 @@
 #include <mutex>
 #include <span>
 
+#include "hid/ChannelTransferResult.h"
 #include "hid/HidDevice.h"
 
 namespace korvalen {
-
-// Result codes of the channel's transactions and operations.
-constexpr int kChannelOk = 1;
-constexpr int kChannelNoAnswer = 0;      // not open, or no answer was read
-constexpr int kChannelWriteFailed = -1;  // the request could not be written
-constexpr int kChannelNoLink = -101;     // wireless: the receiver cannot reach its device
-constexpr int kChannelStatusFF = -102;   // the device answered with status 0xFF
-constexpr int kChannelStatusFE = -103;   // the device answered with status 0xFE
-constexpr int kChannelBadPage = -201;    // WriteConfigBlock for a page other than 0
 
 constexpr size_t kCommandFrameLength = 64;
 constexpr size_t kCommandFrameDataOffset = 8;
@@ -38,6 +30,9 @@ constexpr uint8_t kWiredChunkSize = 56;
 constexpr uint8_t kWirelessChunkSize = 24;
 constexpr int kWiredTimeoutMs = 1000;
 constexpr int kWirelessTimeoutMs = 5000;
+// Reports thrown away before a request at most: the system queues 64 per open interface, and a
+// few more may arrive while they are being read.
+constexpr size_t kMaxStaleReports = 128;
 
 // Command codes.
 struct ChannelCommand {
@@ -110,9 +105,12 @@ class CHidCommandChannel {
   // The pause before EndConfig; tests replace it so they never wait.
   void SetSleepFunction(std::function<void(int ms)> sleep);
 
-  // One request and its answer. The request is zero-filled or cut to 64 bytes; the answer is
-  // zero-filled to 64 bytes and copied into `reply` (up to replyLength bytes). An answer that does
-  // not echo the command is read once more and the second one is used. Transact logs both frames.
+  // One request and its answer. Whatever the interface had queued before is thrown away first, so
+  // that an answer that came too late for an earlier request is not taken for this one's, and a
+  // full queue cannot swallow the answer. The request is zero-filled or cut to 64 bytes; the
+  // answer is zero-filled to 64 bytes and copied into `reply` (up to replyLength bytes). An answer
+  // that does not echo the command is read once more and the second one is used. Transact logs
+  // both frames.
   int Transact(const uint8_t* request, size_t requestLength, uint8_t* reply, size_t replyLength,
                size_t* bytesRead);
   int TransactQuiet(const uint8_t* request, size_t requestLength, uint8_t* reply,
@@ -146,14 +144,18 @@ class CHidCommandChannel {
  private:
   enum class OpLock { Command, Bulk, None };
 
-  int TransactImpl(const uint8_t* request, size_t requestLength, uint8_t* reply, size_t replyLength,
-                   size_t* bytesRead, bool log);
-  // One chunk under the operation's lock; the answer lands in `answer`.
-  int SendFrame(const CommandFrame& frame, OpLock lock, bool log, CommandFrame& answer);
-  int ReadChunked(uint8_t code, uint8_t* buffer, size_t length, uint32_t base, OpLock lock);
-  int WriteChunked(uint8_t code, const uint8_t* data, size_t length, uint32_t base, OpLock lock,
-                   uint8_t chunkSize);
-  int SendCommandOnly(uint8_t code);
+  ChannelTransferResult TransactImpl(const uint8_t* request, size_t requestLength, uint8_t* reply,
+                                     size_t replyLength, size_t* bytesRead, bool log);
+  // Under the transfer lock: drops what is queued, writes the frame, reads the answer.
+  ChannelTransferResult Exchange(const CommandFrame& frame, CommandFrame& answer);
+  // One chunk under the operation's lock; the answer lands in `answer`, its status is checked.
+  ChannelTransferResult SendFrame(const CommandFrame& frame, OpLock lock, bool log,
+                                  CommandFrame& answer);
+  ChannelTransferResult ReadChunked(uint8_t code, uint8_t* buffer, size_t length, uint32_t base,
+                                    OpLock lock);
+  ChannelTransferResult WriteChunked(uint8_t code, const uint8_t* data, size_t length,
+                                     uint32_t base, OpLock lock, uint8_t chunkSize);
+  ChannelTransferResult SendCommandOnly(uint8_t code);
   std::recursive_mutex* LockOf(OpLock lock);
   CHidDevice& ActivePath() { return wireless_.load() ? wirelessPath_ : wiredPath_; }
   int TimeoutMs() const { return wireless_.load() ? kWirelessTimeoutMs : kWiredTimeoutMs; }

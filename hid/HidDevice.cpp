@@ -12,6 +12,10 @@ namespace {
 // that lands before the transfer starts waiting wakes nothing.
 constexpr std::chrono::milliseconds kAbortRetry{10};
 
+// A report write on USB takes a few milliseconds; one that takes longer is stuck in the system,
+// which gives up on it only after its own time-out of seconds.
+constexpr std::chrono::milliseconds kDefaultStuckWriteWait{200};
+
 const std::vector<HidButtonCaps> kNoButtonCaps;
 const std::vector<HidValueCaps> kNoValueCaps;
 
@@ -30,7 +34,9 @@ int HexDigit(char c) {
 
 }  // namespace
 
-CHidDevice::CHidDevice() = default;
+CHidDevice::CHidDevice() : state_(std::make_shared<TransferState>()) {
+  state_->stuckWriteWait = kDefaultStuckWriteWait;
+}
 
 CHidDevice::~CHidDevice() {
   DropConnection();
@@ -39,38 +45,43 @@ CHidDevice::~CHidDevice() {
 }
 
 bool CHidDevice::EnumerateInterfaces() {
-  pathCursor_ = 0;
-  pathList_.clear();
-  pathListHeld_ = false;
+  interfaceCursor_ = 0;
+  interfaceList_.clear();
+  interfaceListHeld_ = false;
   std::shared_ptr<IHidBackend> backend = GetHidBackend();
   if (!backend) return false;
-  std::vector<std::string> paths;
-  if (!backend->Enumerate(&paths)) return false;
-  pathList_ = std::move(paths);
-  pathListHeld_ = true;
+  std::vector<HidInterfaceRecord> interfaces;
+  if (!backend->Enumerate(&interfaces)) return false;
+  interfaceList_ = std::move(interfaces);
+  interfaceListHeld_ = true;
   return true;
 }
 
+const HidInterfaceRecord* CHidDevice::NextInterface() {
+  if (!interfaceListHeld_ || interfaceCursor_ >= interfaceList_.size()) return nullptr;
+  return &interfaceList_[interfaceCursor_++];
+}
+
 const char* CHidDevice::NextInterfacePath() {
-  if (!pathListHeld_ || pathCursor_ >= pathList_.size()) return nullptr;
-  return pathList_[pathCursor_++].c_str();
+  const HidInterfaceRecord* record = NextInterface();
+  return record ? record->path.c_str() : nullptr;
 }
 
 void CHidDevice::ReleaseInterfaceList() {
-  pathList_.clear();
-  pathList_.shrink_to_fit();
-  pathListHeld_ = false;
-  pathCursor_ = 0;
+  interfaceList_.clear();
+  interfaceList_.shrink_to_fit();
+  interfaceListHeld_ = false;
+  interfaceCursor_ = 0;
 }
 
 bool CHidDevice::Open(const std::string& path, bool readAccess, bool writeAccess, bool overlapped,
                       bool exclusive) {
   {
-    std::lock_guard lock(mutex_);
-    readAccess_ = readAccess;
-    writeAccess_ = writeAccess;
-    overlapped_ = overlapped;
-    exclusive_ = exclusive;
+    std::lock_guard lock(state_->mutex);
+    state_->readAccess = readAccess;
+    state_->writeAccess = writeAccess;
+    state_->overlapped = overlapped;
+    state_->exclusive = exclusive;
   }
   if (path.size() >= kHidMaxDevicePath) {
     // Refused: also let go of the previous interface, so the object never looks open on a path
@@ -96,8 +107,8 @@ bool CHidDevice::Reopen() {
     ReleaseDeviceInformation();
     return false;
   }
-  std::lock_guard lock(mutex_);
-  connection_ = std::move(connection);
+  std::lock_guard lock(state_->mutex);
+  state_->connection = std::move(connection);
   return true;
 }
 
@@ -107,61 +118,116 @@ void CHidDevice::Close() {
 }
 
 void CHidDevice::DropConnection() {
-  std::unique_lock lock(mutex_);
-  connection_.reset();
-  while (readPending_ + writePending_ > 0) {
-    std::shared_ptr<IHidConnection> busy = busy_;
+  TransferState& state = *state_;
+  std::unique_lock lock(state.mutex);
+  state.connection.reset();
+  const auto giveUpOnWrite = std::chrono::steady_clock::now() + state.stuckWriteWait;
+  // A read always leaves once aborted, and it may be filling a buffer of ours: it is waited for.
+  // A write works on its own copy of the report and holds its connection and this state, so one
+  // that the system does not let go of can be left behind.
+  auto settled = [&] {
+    return state.readPending == 0 &&
+           (state.writePending == 0 || std::chrono::steady_clock::now() >= giveUpOnWrite);
+  };
+  while (state.readPending + state.writePending > 0) {
+    std::shared_ptr<IHidConnection> reading = state.reading;
+    std::shared_ptr<IHidConnection> writing = state.writing;
     lock.unlock();
-    if (busy) busy->Abort();
+    if (reading) reading->Abort();
+    if (writing && writing != reading) writing->Abort();
     lock.lock();
-    idle_.wait_for(lock, kAbortRetry, [this] { return readPending_ + writePending_ == 0; });
+    if (settled()) break;
+    const auto wake = state.readPending != 0
+                          ? std::chrono::steady_clock::now() + kAbortRetry
+                          : std::min(std::chrono::steady_clock::now() + kAbortRetry, giveUpOnWrite);
+    state.idle.wait_until(lock, wake, settled);
   }
 }
 
 template <typename Transfer>
-bool CHidDevice::RunTransfer(bool isRead, uint32_t* transferred, Transfer&& transfer) {
-  if (transferred) *transferred = 0;
+HidIoResult CHidDevice::RunTransfer(bool isRead, Transfer&& transfer) {
+  const std::shared_ptr<TransferState> state = state_;
   std::shared_ptr<IHidConnection> connection;
   {
-    std::lock_guard lock(mutex_);
-    int& pending = isRead ? readPending_ : writePending_;
-    const bool allowed = isRead ? readAccess_ : writeAccess_;
+    std::lock_guard lock(state->mutex);
+    if (!state->connection) return {HidIoStatus::Closed, 0};
+    int& pending = isRead ? state->readPending : state->writePending;
+    const bool allowed = isRead ? state->readAccess : state->writeAccess;
     // One reader and one writer at a time; a second one is refused rather than interleaved.
-    if (!connection_ || !allowed || pending != 0) return false;
-    connection = connection_;
-    busy_ = connection;
+    if (!allowed || pending != 0) return {HidIoStatus::Failed, 0};
+    connection = state->connection;
+    (isRead ? state->reading : state->writing) = connection;
     ++pending;
   }
   const HidIoResult result = transfer(*connection);
   {
     // Notified under the lock: once a closing thread sees the transfer gone it may destroy us.
-    std::lock_guard lock(mutex_);
-    --(isRead ? readPending_ : writePending_);
-    if (readPending_ + writePending_ == 0) busy_.reset();
-    idle_.notify_all();
+    // From here on only the state is touched, never `this`.
+    std::lock_guard lock(state->mutex);
+    --(isRead ? state->readPending : state->writePending);
+    (isRead ? state->reading : state->writing).reset();
+    state->idle.notify_all();
   }
-  if (result.status != HidIoStatus::Ok) return false;
-  if (transferred) {
-    *transferred = static_cast<uint32_t>(std::min<size_t>(result.transferred, UINT32_MAX));
-  }
-  return true;
+  return result;
+}
+
+HidIoResult CHidDevice::Read(uint8_t* buffer, uint32_t length, int timeoutMs) {
+  if (buffer == nullptr || length == 0) return {HidIoStatus::Failed, 0};
+  HidIoResult result = RunTransfer(
+      true, [&](IHidConnection& connection) { return connection.Read(buffer, length, timeoutMs); });
+  if (result.status != HidIoStatus::Ok) result.transferred = 0;
+  result.transferred = std::min<size_t>(result.transferred, length);
+  return result;
+}
+
+HidIoResult CHidDevice::Write(const uint8_t* buffer, uint32_t length, int timeoutMs) {
+  if (buffer == nullptr || length == 0) return {HidIoStatus::Failed, 0};
+  // The report is copied: a write that outlives Close must not read a buffer Close frees.
+  HidIoResult result = RunTransfer(false, [report = std::vector<uint8_t>(buffer, buffer + length),
+                                           timeoutMs](IHidConnection& connection) {
+    return connection.Write(report.data(), report.size(), timeoutMs);
+  });
+  if (result.status != HidIoStatus::Ok) result.transferred = 0;
+  return result;
 }
 
 bool CHidDevice::ReadReport(uint8_t* buffer, uint32_t length, uint32_t* bytesRead, int timeoutMs) {
   if (bytesRead) *bytesRead = 0;
-  if (buffer == nullptr || length == 0) return false;
-  return RunTransfer(true, bytesRead, [&](IHidConnection& connection) {
-    return connection.Read(buffer, length, timeoutMs);
-  });
+  const HidIoResult result = Read(buffer, length, timeoutMs);
+  if (result.status != HidIoStatus::Ok) return false;
+  if (bytesRead) *bytesRead = static_cast<uint32_t>(result.transferred);
+  return true;
 }
 
 bool CHidDevice::WriteReport(const uint8_t* buffer, uint32_t length, uint32_t* bytesWritten,
                              int timeoutMs) {
   if (bytesWritten) *bytesWritten = 0;
-  if (buffer == nullptr || length == 0) return false;
-  return RunTransfer(false, bytesWritten, [&](IHidConnection& connection) {
-    return connection.Write(buffer, length, timeoutMs);
+  const HidIoResult result = Write(buffer, length, timeoutMs);
+  if (result.status != HidIoStatus::Ok) return false;
+  if (bytesWritten) {
+    *bytesWritten = static_cast<uint32_t>(std::min<size_t>(result.transferred, UINT32_MAX));
+  }
+  return true;
+}
+
+size_t CHidDevice::DiscardQueuedInput(size_t maxReports) {
+  if (maxReports == 0) return 0;
+  size_t discarded = 0;
+  (void)RunTransfer(true, [&](IHidConnection& connection) {
+    discarded = connection.DiscardInput(maxReports);
+    return HidIoResult{HidIoStatus::Ok, 0};
   });
+  return discarded;
+}
+
+std::chrono::milliseconds CHidDevice::StuckWriteWait() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->stuckWriteWait;
+}
+
+void CHidDevice::SetStuckWriteWait(std::chrono::milliseconds wait) {
+  std::lock_guard lock(state_->mutex);
+  state_->stuckWriteWait = std::max(wait, std::chrono::milliseconds{0});
 }
 
 bool CHidDevice::FillDeviceInformation(const std::shared_ptr<IHidConnection>& connection) {
@@ -310,48 +376,48 @@ bool CHidDevice::IsPresent(const std::string& path) {
 }
 
 CHidDevice::OpenFlags CHidDevice::Flags() const {
-  std::lock_guard lock(mutex_);
-  return {readAccess_, writeAccess_, exclusive_};
+  std::lock_guard lock(state_->mutex);
+  return {state_->readAccess, state_->writeAccess, state_->exclusive};
 }
 
 bool CHidDevice::ReadAccess() const {
-  std::lock_guard lock(mutex_);
-  return readAccess_;
+  std::lock_guard lock(state_->mutex);
+  return state_->readAccess;
 }
 
 bool CHidDevice::WriteAccess() const {
-  std::lock_guard lock(mutex_);
-  return writeAccess_;
+  std::lock_guard lock(state_->mutex);
+  return state_->writeAccess;
 }
 
 bool CHidDevice::Overlapped() const {
-  std::lock_guard lock(mutex_);
-  return overlapped_;
+  std::lock_guard lock(state_->mutex);
+  return state_->overlapped;
 }
 
 bool CHidDevice::Exclusive() const {
-  std::lock_guard lock(mutex_);
-  return exclusive_;
+  std::lock_guard lock(state_->mutex);
+  return state_->exclusive;
 }
 
 bool CHidDevice::ReadPending() const {
-  std::lock_guard lock(mutex_);
-  return readPending_ != 0;
+  std::lock_guard lock(state_->mutex);
+  return state_->readPending != 0;
 }
 
 bool CHidDevice::WritePending() const {
-  std::lock_guard lock(mutex_);
-  return writePending_ != 0;
+  std::lock_guard lock(state_->mutex);
+  return state_->writePending != 0;
 }
 
 bool CHidDevice::IsOpen() const {
-  std::lock_guard lock(mutex_);
-  return connection_ != nullptr;
+  std::lock_guard lock(state_->mutex);
+  return state_->connection != nullptr;
 }
 
 std::shared_ptr<IHidConnection> CHidDevice::Connection() const {
-  std::lock_guard lock(mutex_);
-  return connection_;
+  std::lock_guard lock(state_->mutex);
+  return state_->connection;
 }
 
 uint8_t* CHidDevice::ReportBuffer(HidReportKind kind) {

@@ -2,6 +2,7 @@
 // One opened HID interface (one top-level collection), and the listing of the interfaces present.
 // All device access goes through GetHidBackend(); this class knows nothing of any product.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -49,10 +50,12 @@ class CHidDevice {
   CHidDevice(const CHidDevice&) = delete;
   CHidDevice& operator=(const CHidDevice&) = delete;
 
-  // Listing. EnumerateInterfaces resets the cursor and builds the path list; false (and an empty
-  // list) when listing failed. NextInterfacePath returns the path at the cursor and advances it;
-  // nullptr at the end or when no list is held. The string belongs to the list.
+  // Listing. EnumerateInterfaces resets the cursor and builds the interface list; false (and an
+  // empty list) when listing failed. NextInterface returns the record at the cursor and advances
+  // it, NextInterfacePath the same record's path; both nullptr at the end or when no list is held.
+  // What they return belongs to the list.
   bool EnumerateInterfaces();
+  const HidInterfaceRecord* NextInterface();
   const char* NextInterfacePath();
   void ReleaseInterfaceList();
 
@@ -63,13 +66,26 @@ class CHidDevice {
   // false first.
   bool Reopen();
   // Aborts a waiting transfer, releases the device information and the connection. The path and
-  // the flags stay.
+  // the flags stay. Returns once a read has left; a write gets StuckWriteWait() to leave, since
+  // a system that carries out writes synchronously (hidraw) cannot abort them. A write still
+  // running then keeps its connection, which closes when the write returns.
   void Close();
 
   // One report; timeoutMs may be kHidInfinite. bytesRead / bytesWritten may be null and are 0
   // unless a report moved. The first byte of a report is its report ID.
   bool ReadReport(uint8_t* buffer, uint32_t length, uint32_t* bytesRead, int timeoutMs);
   bool WriteReport(const uint8_t* buffer, uint32_t length, uint32_t* bytesWritten, int timeoutMs);
+  // The same transfers with their cause: Closed when nothing is open, Failed when the access
+  // right is missing or another transfer of the same direction is running.
+  [[nodiscard]] HidIoResult Read(uint8_t* buffer, uint32_t length, int timeoutMs);
+  [[nodiscard]] HidIoResult Write(const uint8_t* buffer, uint32_t length, int timeoutMs);
+  // Throws away up to `maxReports` queued input reports without waiting; how many went. Counts as
+  // a read: nothing is discarded while another read is running.
+  size_t DiscardQueuedInput(size_t maxReports);
+
+  // How long Close, Reopen and the destructor wait for a write to return.
+  std::chrono::milliseconds StuckWriteWait() const;
+  void SetStuckWriteWait(std::chrono::milliseconds wait);
 
   // Decodes one received report into the entries whose report ID is the report's first byte.
   // False only when a value field could not be read.
@@ -129,19 +145,41 @@ class CHidDevice {
 
   bool FillDeviceInformation(const std::shared_ptr<IHidConnection>& connection);
   void ReleaseDeviceInformation();
-  // Takes the connection away, aborts transfers on it and waits until they have returned.
+  // Takes the connection away, aborts transfers on it and waits until they have returned (a
+  // write for StuckWriteWait() at most).
   void DropConnection();
-  // A transfer: takes a reference on the connection under the lock, runs, and reports back.
+  // A transfer: takes a reference on the connection and on the transfer state under the lock,
+  // runs, and reports back through the state only, so that a transfer outliving this object
+  // touches nothing of it.
   template <typename Transfer>
-  bool RunTransfer(bool isRead, uint32_t* transferred, Transfer&& transfer);
+  HidIoResult RunTransfer(bool isRead, Transfer&& transfer);
   struct OpenFlags {
     bool read, write, exclusive;
   };
   OpenFlags Flags() const;
 
-  std::vector<std::string> pathList_;
-  bool pathListHeld_ = false;
-  uint32_t pathCursor_ = 0;
+  // What transfers share with the object. Guarded by `mutex`; Close waits on `idle` for
+  // transfers to leave.
+  struct TransferState {
+    std::mutex mutex;
+    std::condition_variable idle;
+    bool readAccess = false;
+    bool writeAccess = false;
+    bool overlapped = false;
+    bool exclusive = false;
+    std::shared_ptr<IHidConnection> connection;
+    // The connections the running read and write use (they may differ once a write outlived a
+    // Close).
+    std::shared_ptr<IHidConnection> reading;
+    std::shared_ptr<IHidConnection> writing;
+    int readPending = 0;
+    int writePending = 0;
+    std::chrono::milliseconds stuckWriteWait;
+  };
+
+  std::vector<HidInterfaceRecord> interfaceList_;
+  bool interfaceListHeld_ = false;
+  uint32_t interfaceCursor_ = 0;
 
   std::string devicePath_;
   std::shared_ptr<const HidPreparsedData> preparsed_;
@@ -151,18 +189,7 @@ class CHidDevice {
   int32_t interfaceNumber_ = 0;
   int32_t collectionNumber_ = 0;
 
-  // Guards the flags, connection_ and the transfer counts; Close waits on `idle_` for transfers
-  // to leave.
-  mutable std::mutex mutex_;
-  bool readAccess_ = false;
-  bool writeAccess_ = false;
-  bool overlapped_ = false;
-  bool exclusive_ = false;
-  std::condition_variable idle_;
-  std::shared_ptr<IHidConnection> connection_;
-  std::shared_ptr<IHidConnection> busy_;  // the connection transfers are running on
-  int readPending_ = 0;
-  int writePending_ = 0;
+  const std::shared_ptr<TransferState> state_;
 };
 
 }  // namespace korvalen

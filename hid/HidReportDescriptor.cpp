@@ -701,9 +701,13 @@ uint32_t HidPreparsedData::GetScaledUsageValue(HidReportKind kind, uint16_t usag
     if (value) *value = 0;
     return cap->hasNull ? HIDP_STATUS_NULL : HIDP_STATUS_VALUE_OUT_OF_RANGE;
   }
-  const int64_t scaled =
-      (logical - logicalMin) * (physicalMax - physicalMin) / (logicalMax - logicalMin) +
-      physicalMin;
+  // Each difference spans at most 2^32 - 1 (the extents are 32-bit), so their product fits in 64
+  // unsigned bits where a signed product overflows for a field with a full 32-bit range. The
+  // quotient is at most the physical span, so the result lies within the physical extents.
+  const uint64_t offset = static_cast<uint64_t>(logical - logicalMin);
+  const uint64_t physicalSpan = static_cast<uint64_t>(physicalMax - physicalMin);
+  const uint64_t logicalSpan = static_cast<uint64_t>(logicalMax - logicalMin);
+  const int64_t scaled = static_cast<int64_t>(offset * physicalSpan / logicalSpan) + physicalMin;
   if (value) {
     *value = static_cast<int32_t>(std::clamp<int64_t>(scaled, std::numeric_limits<int32_t>::min(),
                                                       std::numeric_limits<int32_t>::max()));

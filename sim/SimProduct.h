@@ -85,6 +85,7 @@ class SimProduct {
   // The rest is used by the simulator itself, with the hub locked.
   bool PluggedLocked() const { return plugged_; }
   size_t CollectionCount() const { return collections_.size(); }
+  const SimCollectionSpec& CollectionSpec(int collection) const { return collections_[collection]; }
   int FindCollectionLocked(const std::string& path) const;
   std::string PathLocked(int collection) const;
   const std::vector<uint8_t>& DescriptorOf(int collection) const;

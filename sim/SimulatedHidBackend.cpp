@@ -1,6 +1,7 @@
 #include "sim/SimulatedHidBackend.h"
 
 #include "sim/SimConnection.h"
+#include "sim/SimReportLayout.h"
 
 namespace korvalen::sim {
 
@@ -61,16 +62,29 @@ void SimulatedHidBackend::SetEnumerationFails(bool fails) {
   enumerationFails_ = fails;
 }
 
-bool SimulatedHidBackend::Enumerate(std::vector<std::string>* paths) {
-  if (paths == nullptr) return false;
-  paths->clear();
+bool SimulatedHidBackend::Enumerate(std::vector<HidInterfaceRecord>* interfaces) {
+  if (interfaces == nullptr) return false;
+  interfaces->clear();
   std::lock_guard lock(hub_->mutex);
   if (enumerationFails_) return false;
   for (const auto& weak : hub_->products) {
     auto product = weak.lock();
     if (!product || !product->PluggedLocked()) continue;
+    const HidAttributes attributes = product->Attributes();
     for (size_t i = 0; i < product->CollectionCount(); ++i) {
-      paths->push_back(product->PathLocked(int(i)));
+      const SimCollectionSpec& spec = product->CollectionSpec(int(i));
+      // The simulator's own descriptor reader, so that the program's parser is checked against
+      // something other than itself.
+      const SimReportLayout layout = ReadReportLayout(spec.descriptor);
+      HidInterfaceRecord record;
+      record.path = product->PathLocked(int(i));
+      record.vendorId = attributes.vendorId;
+      record.productId = attributes.productId;
+      record.interfaceNumber = spec.interfaceNumber;
+      record.collectionNumber = spec.collectionNumber;
+      record.usagePage = layout.usagePage;
+      record.usage = layout.usage;
+      interfaces->push_back(std::move(record));
     }
   }
   return true;

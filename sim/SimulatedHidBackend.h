@@ -43,7 +43,7 @@ class SimulatedHidBackend : public IHidBackend {
   std::shared_ptr<SimMousePad> AddMousePad();
   std::shared_ptr<SimHeadset> AddHeadset();
 
-  // Makes the next listings fail (Enumerate returns false with no paths).
+  // Makes the next listings fail (Enumerate returns false with no interfaces).
   void SetEnumerationFails(bool fails);
   SimClock& Clock() const { return *hub_->clock; }
   // Keeps only the last `limit` reports in each product's recording (default: all).
@@ -59,7 +59,10 @@ class SimulatedHidBackend : public IHidBackend {
   void StopFirmwareThreads();
   size_t FirmwareThreadCount() const { return firmwareThreads_.Count(); }
 
-  bool Enumerate(std::vector<std::string>* paths) override;
+  // One record per collection of every plugged product: its path, the product's IDs, the
+  // collection's interface and collection numbers, and the top-level usage its descriptor
+  // declares.
+  bool Enumerate(std::vector<HidInterfaceRecord>* interfaces) override;
   bool IsPresent(const std::string& path) override;
   std::shared_ptr<IHidConnection> Open(const std::string& path, bool read, bool write,
                                        bool exclusive) override;

@@ -4,6 +4,8 @@
 #include <libudev.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "hid/HidDevice.h"
 #include "hid/HidReportDescriptor.h"
 #include "hid/hidraw/HidrawConnection.h"
@@ -58,8 +60,8 @@ HidrawBackend::HidrawBackend(HidrawOptions options) : options_(std::move(options
   }
 }
 
-bool HidrawBackend::Enumerate(std::vector<std::string>* paths) {
-  paths->clear();
+bool HidrawBackend::Enumerate(std::vector<HidInterfaceRecord>* interfaces) {
+  interfaces->clear();
   std::vector<std::string> names;
   if (!options_.listNodes(&names)) return false;
   for (const std::string& name : names) {
@@ -68,12 +70,27 @@ bool HidrawBackend::Enumerate(std::vector<std::string>* paths) {
     if (!node) continue;  // unplugged while listing
     std::vector<HidPreparsedData> collections;
     const size_t count = TopLevelCollections(node->descriptor, &collections);
+    HidInterfaceRecord record;
+    record.vendorId = node->vendorId;
+    record.productId = node->productId;
+    record.interfaceNumber = static_cast<uint16_t>(std::max(node->interfaceNumber, 0));
     if (count <= 1) {
-      paths->push_back(MakeHidrawPath(*node, 0));
+      // Listed even when its descriptor is unreadable: opening it is what fails then.
+      record.path = MakeHidrawPath(*node, 0);
+      if (count == 1) {
+        record.usagePage = collections[0].Caps().usagePage;
+        record.usage = collections[0].Caps().usage;
+      }
+      interfaces->push_back(std::move(record));
       continue;
     }
-    for (size_t i = 1; i <= count; ++i)
-      paths->push_back(MakeHidrawPath(*node, static_cast<int>(i)));
+    for (size_t i = 0; i < count; ++i) {
+      record.collectionNumber = static_cast<uint16_t>(i + 1);
+      record.path = MakeHidrawPath(*node, static_cast<int>(i + 1));
+      record.usagePage = collections[i].Caps().usagePage;
+      record.usage = collections[i].Caps().usage;
+      interfaces->push_back(record);
+    }
   }
   return true;
 }

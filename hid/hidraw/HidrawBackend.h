@@ -1,6 +1,6 @@
 #pragma once
 // The HID backend real users run: hidraw nodes found with libudev, their report descriptors and
-// USB identity read from sysfs, one path per top-level collection.
+// USB identity read from sysfs, one record per top-level collection.
 
 #include <functional>
 #include <memory>
@@ -27,7 +27,7 @@ class HidrawBackend : public IHidBackend {
  public:
   explicit HidrawBackend(HidrawOptions options = {});
 
-  bool Enumerate(std::vector<std::string>* paths) override;
+  bool Enumerate(std::vector<HidInterfaceRecord>* interfaces) override;
   bool IsPresent(const std::string& path) override;
   std::shared_ptr<IHidConnection> Open(const std::string& path, bool read, bool write,
                                        bool exclusive) override;

@@ -133,8 +133,11 @@ HidIoResult HidrawConnection::Write(const uint8_t* buffer, size_t length, int ti
   const bool infinite = timeoutMs < 0;
   const int64_t deadline = infinite ? 0 : NowMs() + timeoutMs;
   for (;;) {
-    // hidraw takes the report number as the first byte, 0 for collections without IDs. A write
-    // normally completes at once; only a full queue makes us wait.
+    // hidraw takes the report number as the first byte, 0 for collections without IDs. The
+    // kernel carries the write out as one synchronous USB transfer whatever O_NONBLOCK says: it
+    // does not return EAGAIN, and neither the time-out nor Abort can cut it short. A product that
+    // does not take the report holds this thread until the USB stack gives up (CHidDevice::Close
+    // does not wait for that). The wait below serves nodes that do report a full queue.
     const ssize_t put = ::write(fd_, buffer, length);
     if (put >= 0) {
       if (static_cast<size_t>(put) != length) {

@@ -1,7 +1,8 @@
 #pragma once
-// One opened top-level collection on a hidraw node. Transfers wait with poll() on the node and
-// on an eventfd that Abort signals. A node carries the reports of every collection of its USB
-// interface, so a reader only gets the input reports whose report IDs belong to its collection.
+// One opened top-level collection on a hidraw node. Reads wait with poll() on the node and on an
+// eventfd that Abort signals; writes are synchronous in the kernel and cannot be aborted. A node
+// carries the reports of every collection of its USB interface, so a reader only gets the input
+// reports whose report IDs belong to its collection.
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,8 @@
 #pragma once
 // A scripted HID backend for the command channel tests: every written report is recorded, and a
 // responder decides which answers the following reads return. Reads never wait: with no answer
-// queued they report a time-out at once.
+// queued they report a time-out at once. Like the kernel's, the queue of answers can be given a
+// limit beyond which new answers are dropped; discarding the queue is counted apart from reads.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,15 @@ inline Bytes EchoAnswer(const Bytes& request, uint8_t status = 0) {
   return a;
 }
 
+// An answer to command `code` whose bytes after the header are `fill`, status 0.
+inline Bytes AnswerWithCode(uint8_t code, uint8_t fill, size_t length = 64) {
+  Bytes a(length, fill);
+  a[0] = 0x04;
+  if (length > 3) a[3] = code;
+  if (length > 7) a[7] = 0;
+  return a;
+}
+
 inline Reply Echo(const Bytes& request) {
   return Reply{false, {EchoAnswer(request)}};
 }
@@ -83,8 +93,17 @@ class FakeConnection : public IHidConnection {
     Reply reply = responder ? responder(request) : Echo(request);
     std::lock_guard lock(mutex_);
     if (reply.writeFails) return {HidIoStatus::Failed, 0};
-    for (Bytes& a : reply.answers) pending_.push_back(std::move(a));
+    for (Bytes& a : reply.answers) Queue(std::move(a));
     return {HidIoStatus::Ok, length};
+  }
+
+  size_t DiscardInput(size_t maxReports) override {
+    std::lock_guard lock(mutex_);
+    ++discards_;
+    const size_t n = std::min(maxReports, pending_.size());
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
+    discarded_ += n;
+    return n;
   }
 
   void Abort() override {}
@@ -97,9 +116,15 @@ class FakeConnection : public IHidConnection {
   }
   // Called in the writing thread before the answer is produced; set before any traffic.
   void SetOnWrite(std::function<void(const Bytes&)> f) { onWrite_ = std::move(f); }
+  // An answer (or any input report) queued now, ahead of the next request.
   void QueueAnswer(Bytes a) {
     std::lock_guard lock(mutex_);
-    pending_.push_back(std::move(a));
+    Queue(std::move(a));
+  }
+  // Answers beyond `limit` queued ones are dropped, as the kernel drops new input reports.
+  void SetQueueLimit(size_t limit) {
+    std::lock_guard lock(mutex_);
+    queueLimit_ = limit;
   }
 
   std::vector<Bytes> Writes() const {
@@ -118,6 +143,15 @@ class FakeConnection : public IHidConnection {
     std::lock_guard lock(mutex_);
     return pending_.size();
   }
+  // DiscardInput calls, and the answers they threw away.
+  int Discards() const {
+    std::lock_guard lock(mutex_);
+    return discards_;
+  }
+  size_t Discarded() const {
+    std::lock_guard lock(mutex_);
+    return discarded_;
+  }
   std::vector<int> WriteTimeouts() const {
     std::lock_guard lock(mutex_);
     return writeTimeouts_;
@@ -133,9 +167,15 @@ class FakeConnection : public IHidConnection {
     writeTimeouts_.clear();
     readTimeouts_.clear();
     reads_ = 0;
+    discards_ = 0;
+    discarded_ = 0;
   }
 
  private:
+  void Queue(Bytes a) {
+    if (pending_.size() < queueLimit_) pending_.push_back(std::move(a));
+  }
+
   mutable std::mutex mutex_;
   Responder responder_;
   std::function<void(const Bytes&)> onWrite_;
@@ -144,13 +184,16 @@ class FakeConnection : public IHidConnection {
   std::vector<int> writeTimeouts_;
   std::vector<int> readTimeouts_;
   int reads_ = 0;
+  int discards_ = 0;
+  size_t discarded_ = 0;
+  size_t queueLimit_ = SIZE_MAX;
 };
 
 class FakeBackend : public IHidBackend {
  public:
-  bool Enumerate(std::vector<std::string>* paths) override {
-    paths->clear();
-    for (auto& [path, c] : connections_) paths->push_back(path);
+  bool Enumerate(std::vector<HidInterfaceRecord>* interfaces) override {
+    interfaces->clear();
+    for (auto& [path, c] : connections_) interfaces->push_back({.path = path});
     return true;
   }
   bool IsPresent(const std::string& path) override { return connections_.count(path) != 0; }

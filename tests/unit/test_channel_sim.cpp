@@ -151,6 +151,23 @@ TEST_F(ChannelSimTest, FirmwareFaults) {
   EXPECT_EQ(channel_.WriteParams(data.data(), data.size(), 0), kChannelOk);
 }
 
+TEST_F(ChannelSimTest, AnswerThatCameTooLateIsNotTakenForTheNextRequest) {
+  ConnectCable();
+  std::vector<uint8_t> params(120);
+  std::iota(params.begin(), params.end(), uint8_t{0x40});
+  ASSERT_EQ(channel_.WriteParams(params.data(), params.size(), 0), kChannelOk);
+
+  // The answer for address 0 comes after both reads of 1000 ms gave up, and is queued by the time
+  // the next request, for address 100, goes out; it echoes the same command.
+  keyboard_->Cable().InjectFault(sim::SimFault::Late(2500).ForCommand(ChannelCommand::ReadParams));
+  std::vector<uint8_t> data(10, 0);
+  EXPECT_EQ(channel_.ReadParams(data.data(), data.size(), 0), kChannelNoAnswer);
+  backend_->Clock().AdvanceTo(backend_->Clock().NowMs() + 1000);
+
+  ASSERT_EQ(channel_.ReadParams(data.data(), data.size(), 100), kChannelOk);
+  EXPECT_EQ(data, std::vector<uint8_t>(params.begin() + 100, params.begin() + 110));
+}
+
 TEST_F(ChannelSimTest, UnpluggedKeyboardFailsTheTransaction) {
   ConnectCable();
   keyboard_->UnplugCable();

@@ -11,12 +11,29 @@ namespace {
 
 using namespace testing_channel;
 
-Bytes AnswerWithCode(uint8_t code, uint8_t fill, size_t length = 64) {
-  Bytes a(length, fill);
-  a[0] = 0x04;
-  if (length > 3) a[3] = code;
-  if (length > 7) a[7] = 0;
-  return a;
+// Every cause a transfer can end with, and the code the channel's callers see for it.
+TEST(ChannelTransferResult, EachCauseHasItsResultCode) {
+  const std::pair<TransferCause, int> cases[] = {
+      {TransferCause::Ok, kChannelOk},
+      {TransferCause::Closed, kChannelNoAnswer},
+      {TransferCause::Refused, kChannelNoAnswer},
+      {TransferCause::TimedOut, kChannelNoAnswer},
+      {TransferCause::ReadFailed, kChannelNoAnswer},
+      {TransferCause::WriteFailed, kChannelWriteFailed},
+      {TransferCause::NoLink, kChannelNoLink},
+      {TransferCause::StatusFF, kChannelStatusFF},
+      {TransferCause::StatusFE, kChannelStatusFE},
+      {TransferCause::BadPage, kChannelBadPage},
+  };
+  for (const auto& [cause, code] : cases) {
+    SCOPED_TRACE(TransferCauseName(cause));
+    const ChannelTransferResult result = cause == TransferCause::Ok
+                                             ? ChannelTransferResult::Success(64)
+                                             : ChannelTransferResult::Failure(cause, 5);
+    EXPECT_EQ(ChannelResultCode(result), code);
+    EXPECT_EQ(result.IsOk(), cause == TransferCause::Ok);
+    EXPECT_EQ(result.Bytes(), cause == TransferCause::Ok ? 64u : 5u);
+  }
 }
 
 struct ClosedCase {

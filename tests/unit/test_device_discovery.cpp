@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "app/DeviceDiscovery.h"
 #include "hid/HidBackend.h"
 #include "sim/SimulatedHidBackend.h"
+#include "unit/test_hid_descriptors.h"
 
 namespace korvalen {
 namespace {
@@ -86,6 +88,76 @@ TEST_F(DiscoveryTest, SecondIdenticalProductFindsNoFreeSlot) {
   ASSERT_TRUE(discovery->RunPass());
   ASSERT_TRUE(discovery->RunPass());
   EXPECT_EQ(found.size(), 2u);
+}
+
+// A backend whose listed paths carry no identity at all: discovery must go by the records.
+class OpaquePathBackend : public IHidBackend {
+ public:
+  struct Interface {
+    HidInterfaceRecord record;
+    std::vector<uint8_t> descriptor;
+  };
+  std::vector<Interface> interfaces;
+  std::vector<std::string> opened;
+
+  bool Enumerate(std::vector<HidInterfaceRecord>* records) override {
+    records->clear();
+    for (const Interface& i : interfaces) records->push_back(i.record);
+    return true;
+  }
+  bool IsPresent(const std::string& path) override { return Find(path) != nullptr; }
+  std::shared_ptr<IHidConnection> Open(const std::string& path, bool, bool, bool) override {
+    opened.push_back(path);
+    const Interface* i = Find(path);
+    if (!i) return nullptr;
+    return std::make_shared<Connection>(
+        HidAttributes{i->record.vendorId, i->record.productId, 0x0100}, i->descriptor);
+  }
+
+ private:
+  class Connection : public IHidConnection {
+   public:
+    Connection(HidAttributes attributes, std::vector<uint8_t> descriptor)
+        : attributes_(attributes), descriptor_(std::move(descriptor)) {}
+    HidIoResult Read(uint8_t*, size_t, int) override { return {HidIoStatus::TimedOut, 0}; }
+    HidIoResult Write(const uint8_t*, size_t length, int) override {
+      return {HidIoStatus::Ok, length};
+    }
+    void Abort() override {}
+    HidAttributes Attributes() const override { return attributes_; }
+    std::vector<uint8_t> ReportDescriptor() const override { return descriptor_; }
+
+   private:
+    HidAttributes attributes_;
+    std::vector<uint8_t> descriptor_;
+  };
+
+  const Interface* Find(const std::string& path) const {
+    for (const Interface& i : interfaces)
+      if (i.record.path == path) return &i;
+    return nullptr;
+  }
+};
+
+TEST(DiscoveryRecords, CandidatesComeFromTheRecordsNotFromThePaths) {
+  auto backend = std::make_shared<OpaquePathBackend>();
+  backend->interfaces = {
+      {{"/dev/hidraw3", 0x320F, 0x1004, 1, 4, 0xFF1C, 0x92}, testing::kVendorCommand},
+      {{"/dev/hidraw4", 0x320F, 0x1004, 1, 3, 0x000C, 0x01}, testing::kConsumerControl},
+      // Its path spells the headset, its fields an interface no row has: never opened.
+      {{"/dev/hidraw5#vid_0c76&pid_1630&mi_03", 0x0C76, 0x1630, 2, 0, 0x000C, 0x01},
+       testing::kConsumerControl},
+  };
+  SetHidBackend(backend);
+  std::vector<int> found;
+  CDeviceDiscovery discovery({[&](int slot) { found.push_back(slot); }, nullptr, nullptr});
+  ASSERT_TRUE(discovery.RunPass());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<int>{8, 9}));  // the mouse pad's command and event rows
+  EXPECT_EQ(discovery.Slot(8).devicePath, "/dev/hidraw3");
+  EXPECT_EQ(discovery.Slot(9).devicePath, "/dev/hidraw4");
+  EXPECT_EQ(backend->opened, (std::vector<std::string>{"/dev/hidraw3", "/dev/hidraw4"}));
+  SetHidBackend(nullptr);
 }
 
 TEST_F(DiscoveryTest, EnumerationFailureEndsThePasses) {

@@ -53,6 +53,33 @@ TEST(DeviceIdentityParse, KeyAtTheEndOfAViewIsNotReadPastIt) {
   EXPECT_EQ(ParseVendorId(std::string_view(text.data(), 10)), 0x32);
 }
 
+TEST(DeviceIdentity, CandidateFromARecordTakesItsFieldsNotItsPath) {
+  // The path spells another product; only the record's own fields count.
+  const HidInterfaceRecord record{.path = "/dev/hidraw3#vid_046d&pid_c52b&mi_00",
+                                  .vendorId = 0x320F,
+                                  .productId = 0x505E,
+                                  .interfaceNumber = 1,
+                                  .collectionNumber = 3,
+                                  .usagePage = 0x000C,
+                                  .usage = 0x01};
+  const DeviceIdentity id = CandidateFromRecord(record);
+  EXPECT_EQ(id.vendorId, 0x320F);
+  EXPECT_EQ(id.productId, 0x505E);
+  EXPECT_EQ(id.interfaceNumber, 1);
+  EXPECT_EQ(id.collectionNumber, 3);
+  EXPECT_EQ(id.usagePage, 0x000C);
+  EXPECT_EQ(id.usage, 0x01);
+  EXPECT_EQ(id.devicePath, record.path);
+  EXPECT_EQ(id.deviceType, 0);
+  EXPECT_EQ(id.connected, 0);
+  EXPECT_TRUE(IsCandidate(MakeSlotList(), id));
+
+  HidInterfaceRecord other = record;
+  other.collectionNumber = 1;
+  other.path = "/dev/hidraw3#vid_320f&pid_505e&mi_01&col03";
+  EXPECT_FALSE(IsCandidate(MakeSlotList(), CandidateFromRecord(other)));
+}
+
 TEST(DeviceIdentity, SameInterfaceIgnoresSlotState) {
   DeviceIdentity a = SupportedDevices()[0];
   DeviceIdentity b = a;

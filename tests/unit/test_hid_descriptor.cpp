@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,98 @@ TEST(HidDescriptorDecode, ScalingMapsLogicalOntoPhysical) {
   int32_t scaled = 0;
   EXPECT_EQ(tlc.GetScaledUsageValue(HidP_Input, 0x01, 0x33, &scaled, report, 3),
             HIDP_STATUS_BAD_LOG_PHY_VALUES);
+}
+
+// Report 2 of the pen tablet: switches, X, pressure, then the two serial-number halves.
+std::vector<uint8_t> PenReport(uint16_t x, uint16_t pressure, uint32_t serialLow,
+                               uint32_t serialHigh) {
+  std::vector<uint8_t> report = {0x02,
+                                 0x01,
+                                 static_cast<uint8_t>(x),
+                                 static_cast<uint8_t>(x >> 8),
+                                 static_cast<uint8_t>(pressure),
+                                 static_cast<uint8_t>(pressure >> 8)};
+  for (uint32_t half : {serialLow, serialHigh}) {
+    for (int i = 0; i < 4; ++i) report.push_back(static_cast<uint8_t>(half >> (8 * i)));
+  }
+  return report;
+}
+
+TEST(HidDescriptorDecode, FullRangeThirtyTwoBitFieldsScaleWithoutOverflow) {
+  const auto tlc = ParseOk(kPenTablet).at(0);
+  EXPECT_EQ(tlc.Caps().usagePage, 0x0D);
+  EXPECT_EQ(tlc.Caps().usage, 0x02);
+  EXPECT_EQ(tlc.Caps().inputReportByteLength, 14);
+  struct Case {
+    uint16_t page, usage;
+    std::vector<uint8_t> report;
+    uint32_t status;
+    int32_t scaled;
+  };
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  const Case cases[] = {
+      // Undefined physical extents: the scaled value is the logical one, over the whole range.
+      {0x0D, 0x5B, PenReport(0, 0, 1, 0), HIDP_STATUS_SUCCESS, 1},
+      {0x0D, 0x5B, PenReport(0, 0, 0, 0), HIDP_STATUS_SUCCESS, 0},
+      {0x0D, 0x5B, PenReport(0, 0, 0x7FFFFFFF, 0), HIDP_STATUS_SUCCESS, kMax},
+      {0x0D, 0x5B, PenReport(0, 0, 0x80000000, 0), HIDP_STATUS_SUCCESS, kMin},
+      {0x0D, 0x5B, PenReport(0, 0, 0xFFFFFFFF, 0), HIDP_STATUS_SUCCESS, -1},
+      {0x0D, 0x5C, PenReport(0, 0, 0, 0x12345678), HIDP_STATUS_SUCCESS, 0x12345678},
+      {0x0D, 0x5C, PenReport(0, 0, 0, 0x80000001), HIDP_STATUS_SUCCESS, kMin + 1},
+      // Logical 0..40000 onto physical 0..10000; beyond the logical maximum is out of range.
+      {0x01, 0x30, PenReport(40000, 0, 0, 0), HIDP_STATUS_SUCCESS, 10000},
+      {0x01, 0x30, PenReport(20001, 0, 0, 0), HIDP_STATUS_SUCCESS, 5000},
+      {0x01, 0x30, PenReport(40001, 0, 0, 0), HIDP_STATUS_VALUE_OUT_OF_RANGE, 0},
+      {0x0D, 0x30, PenReport(0, 8191, 0, 0), HIDP_STATUS_SUCCESS, 8191},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.usage << " " << c.scaled);
+    int32_t scaled = 12345;
+    EXPECT_EQ(tlc.GetScaledUsageValue(HidP_Input, c.page, c.usage, &scaled, c.report.data(),
+                                      c.report.size()),
+              c.status);
+    EXPECT_EQ(scaled, c.scaled);
+  }
+}
+
+TEST(HidDescriptorDecode, WidestLogicalAndPhysicalExtentsTogether) {
+  auto descriptor = [](std::vector<uint8_t> extents) {
+    std::vector<uint8_t> d = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x09, 0x01};
+    d.insert(d.end(), extents.begin(), extents.end());
+    d.insert(d.end(), {0x75, 0x20, 0x95, 0x01, 0x81, 0x02, 0xC0});
+    return d;
+  };
+  const std::vector<uint8_t> fullLogical = {0x17, 0x00, 0x00, 0x00, 0x80,
+                                            0x27, 0xFF, 0xFF, 0xFF, 0x7F};
+  const std::vector<uint8_t> fullPhysical = {0x37, 0x00, 0x00, 0x00, 0x80,
+                                             0x47, 0xFF, 0xFF, 0xFF, 0x7F};
+  std::vector<uint8_t> both = fullLogical;
+  both.insert(both.end(), fullPhysical.begin(), fullPhysical.end());
+  // Logical 0..1 stretched over the whole physical range.
+  std::vector<uint8_t> bit = {0x15, 0x00, 0x25, 0x01};
+  bit.insert(bit.end(), fullPhysical.begin(), fullPhysical.end());
+  struct Case {
+    const std::vector<uint8_t>* extents;
+    uint32_t raw;
+    int32_t scaled;
+  };
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  const Case cases[] = {
+      {&both, 0x80000000, kMin}, {&both, 0xFFFFFFFF, -1}, {&both, 0x7FFFFFFF, kMax}, {&both, 1, 1},
+      {&bit, 0, kMin},           {&bit, 1, kMax},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raw);
+    const auto tlc = ParseOk(descriptor(*c.extents)).at(0);
+    const uint8_t report[] = {0x00, static_cast<uint8_t>(c.raw), static_cast<uint8_t>(c.raw >> 8),
+                              static_cast<uint8_t>(c.raw >> 16), static_cast<uint8_t>(c.raw >> 24)};
+    int32_t scaled = 12345;
+    EXPECT_EQ(tlc.GetScaledUsageValue(HidP_Input, 0xFF00, 0x01, &scaled, report, sizeof report),
+              HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(scaled, c.scaled);
+  }
 }
 
 TEST(HidDescriptorDecode, StatusesForWrongReports) {

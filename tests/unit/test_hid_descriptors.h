@@ -155,4 +155,53 @@ inline const std::vector<uint8_t> kFourCollections = {
     0xC0,              // End Collection
 };
 
+// A pen tablet: tip and barrel switches, X with physical extents and units, pressure, and two
+// 32-bit serial-number fields that use the whole signed 32-bit logical range.
+inline const std::vector<uint8_t> kPenTablet = {
+    0x05, 0x0D,                    // Usage Page (Digitizers)
+    0x09, 0x02,                    // Usage (Pen)
+    0xA1, 0x01,                    // Collection (Application)
+    0x85, 0x02,                    //   Report ID (2)
+    0x09, 0x20,                    //   Usage (Stylus)
+    0xA1, 0x00,                    //   Collection (Physical)
+    0x09, 0x42,                    //     Usage (Tip Switch)
+    0x09, 0x44,                    //     Usage (Barrel Switch)
+    0x09, 0x3C,                    //     Usage (Invert)
+    0x09, 0x45,                    //     Usage (Eraser)
+    0x09, 0x32,                    //     Usage (In Range)
+    0x15, 0x00,                    //     Logical Minimum (0)
+    0x25, 0x01,                    //     Logical Maximum (1)
+    0x75, 0x01,                    //     Report Size (1)
+    0x95, 0x05,                    //     Report Count (5)
+    0x81, 0x02,                    //     Input (Data, Variable, Absolute)
+    0x95, 0x03,                    //     Report Count (3)
+    0x81, 0x03,                    //     Input (Constant)
+    0x05, 0x01,                    //     Usage Page (Generic Desktop)
+    0x09, 0x30,                    //     Usage (X)
+    0x27, 0x40, 0x9C, 0x00, 0x00,  //     Logical Maximum (40000)
+    0x35, 0x00,                    //     Physical Minimum (0)
+    0x46, 0x10, 0x27,              //     Physical Maximum (10000)
+    0x65, 0x11,                    //     Unit (Centimetre)
+    0x55, 0x0D,                    //     Unit Exponent (-3)
+    0x75, 0x10,                    //     Report Size (16)
+    0x95, 0x01,                    //     Report Count (1)
+    0x81, 0x02,                    //     Input (Data, Variable, Absolute)
+    0x45, 0x00,                    //     Physical Maximum (0)
+    0x65, 0x00,                    //     Unit (None)
+    0x55, 0x00,                    //     Unit Exponent (0)
+    0x05, 0x0D,                    //     Usage Page (Digitizers)
+    0x09, 0x30,                    //     Usage (Tip Pressure)
+    0x26, 0xFF, 0x1F,              //     Logical Maximum (8191)
+    0x81, 0x02,                    //     Input (Data, Variable, Absolute)
+    0x09, 0x5B,                    //     Usage (Transducer Serial Number)
+    0x09, 0x5C,                    //     Usage (0x5C, the serial's second half)
+    0x17, 0x00, 0x00, 0x00, 0x80,  //     Logical Minimum (-2147483648)
+    0x27, 0xFF, 0xFF, 0xFF, 0x7F,  //     Logical Maximum (2147483647)
+    0x75, 0x20,                    //     Report Size (32)
+    0x95, 0x02,                    //     Report Count (2)
+    0x81, 0x02,                    //     Input (Data, Variable, Absolute)
+    0xC0,                          //   End Collection
+    0xC0,                          // End Collection
+};
+
 }  // namespace korvalen::testing

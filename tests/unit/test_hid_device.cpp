@@ -121,9 +121,16 @@ class FakeBackend : public IHidBackend {
     devices[path] = {attributes, std::move(descriptor)};
     order.push_back(path);
   }
-  bool Enumerate(std::vector<std::string>* paths) override {
+  bool Enumerate(std::vector<HidInterfaceRecord>* interfaces) override {
     if (failListing) return false;
-    *paths = order;
+    interfaces->clear();
+    for (const std::string& path : order) {
+      auto it = devices.find(path);
+      const HidAttributes attributes =
+          it == devices.end() ? HidAttributes{} : it->second.attributes;
+      interfaces->push_back(
+          {.path = path, .vendorId = attributes.vendorId, .productId = attributes.productId});
+    }
     return true;
   }
   bool IsPresent(const std::string& path) override { return devices.count(path) != 0; }
@@ -171,6 +178,24 @@ TEST_F(HidDeviceTest, ListsEveryInterfaceBeyondTheFirstEight) {
   EXPECT_STREQ(device.NextInterfacePath(), "fake#0");
   device.ReleaseInterfaceList();
   EXPECT_EQ(device.NextInterfacePath(), nullptr);
+}
+
+TEST_F(HidDeviceTest, RecordsAndTheirPathsShareOneCursor) {
+  CHidDevice device;
+  ASSERT_TRUE(device.EnumerateInterfaces());
+  const HidInterfaceRecord* first = device.NextInterface();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->path, kVendorPath);
+  EXPECT_EQ(first->vendorId, 0x320F);
+  EXPECT_EQ(first->productId, 0x8989);
+  EXPECT_STREQ(device.NextInterfacePath(), kConsumerPath.c_str());
+  const HidInterfaceRecord* third = device.NextInterface();
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->path, kKeyboardPath);
+  EXPECT_EQ(device.NextInterface(), nullptr);
+  EXPECT_EQ(device.NextInterfacePath(), nullptr);
+  device.ReleaseInterfaceList();
+  EXPECT_EQ(device.NextInterface(), nullptr);
 }
 
 TEST_F(HidDeviceTest, FailedListingLeavesNoList) {
@@ -429,6 +454,58 @@ TEST_F(HidDeviceTest, TimeOutReturnsFalseWithNothingRead) {
   EXPECT_EQ(backend_->last->Queued(), 0u);
 }
 
+TEST_F(HidDeviceTest, TransfersReportTheirCause) {
+  CHidDevice device;
+  uint8_t frame[64] = {0x04};
+  EXPECT_EQ(device.Read(frame, 64, 0).status, HidIoStatus::Closed);
+  EXPECT_EQ(device.Write(frame, 64, 0).status, HidIoStatus::Closed);
+
+  ASSERT_TRUE(device.Open(kVendorPath, true, false, true, false));
+  EXPECT_EQ(device.Write(frame, 64, 0).status, HidIoStatus::Failed);  // no write access
+  EXPECT_EQ(device.Read(nullptr, 64, 0).status, HidIoStatus::Failed);
+  const HidIoResult timedOut = device.Read(frame, 64, 5);
+  EXPECT_EQ(timedOut.status, HidIoStatus::TimedOut);
+  EXPECT_EQ(timedOut.transferred, 0u);
+
+  // A report longer than the buffer counts only what fits.
+  backend_->last->Push(std::vector<uint8_t>(80, 0x04));
+  const HidIoResult read = device.Read(frame, 64, 100);
+  EXPECT_EQ(read.status, HidIoStatus::Ok);
+  EXPECT_EQ(read.transferred, 64u);
+
+  backend_->last->Unplug();
+  EXPECT_EQ(device.Read(frame, 64, 100).status, HidIoStatus::Failed);
+  device.Close();
+  EXPECT_EQ(device.Read(frame, 64, 0).status, HidIoStatus::Closed);
+}
+
+TEST_F(HidDeviceTest, DiscardingQueuedInputNeverWaits) {
+  CHidDevice device;
+  EXPECT_EQ(device.DiscardQueuedInput(10), 0u);  // closed
+  ASSERT_TRUE(device.Open(kVendorPath, true, true, true, false));
+  auto connection = backend_->last;
+  for (uint8_t i = 0; i < 6; ++i) connection->Push(std::vector<uint8_t>(64, i));
+
+  EXPECT_EQ(device.DiscardQueuedInput(4), 4u);  // bounded
+  EXPECT_EQ(connection->Queued(), 2u);
+  EXPECT_EQ(device.DiscardQueuedInput(10), 2u);
+  EXPECT_EQ(connection->Queued(), 0u);
+  EXPECT_EQ(device.DiscardQueuedInput(10), 0u);
+  EXPECT_FALSE(device.ReadPending());
+
+  // Another reader is waiting: its reports are not taken from it.
+  std::atomic<bool> result{false};
+  std::thread reader([&] {
+    uint8_t buffer[64];
+    result = device.ReadReport(buffer, 64, nullptr, kHidInfinite);
+  });
+  connection->WaitUntilReading();
+  EXPECT_EQ(device.DiscardQueuedInput(10), 0u);
+  connection->Push(std::vector<uint8_t>(64, 0x04));
+  reader.join();
+  EXPECT_TRUE(result);
+}
+
 TEST_F(HidDeviceTest, UnpluggedDeviceFailsTheReadAndTheWrite) {
   CHidDevice device;
   ASSERT_TRUE(device.Open(kVendorPath, true, true, true, false));
@@ -519,6 +596,141 @@ TEST_F(HidDeviceTest, ReaderAndWriterRunTogetherAndASecondReaderIsRefused) {
   connection->Push(std::vector<uint8_t>(64, 0x04));
   reader.join();
   EXPECT_TRUE(result);
+}
+
+// A write the system carries out synchronously: Abort does not reach it, it returns when the
+// test releases it. What happens to it is kept apart from the connection, which may be gone.
+struct StuckWrite {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool writing = false;
+  bool released = false;
+  bool destroyed = false;
+  int aborts = 0;
+  std::vector<uint8_t> received;
+
+  void WaitUntilWriting() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return writing; });
+  }
+  void Release() {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  template <typename T>
+  T Get(T StuckWrite::*field) {
+    std::lock_guard lock(mutex);
+    return this->*field;
+  }
+};
+
+class StuckWriteConnection : public IHidConnection {
+ public:
+  explicit StuckWriteConnection(std::shared_ptr<StuckWrite> stuck) : stuck_(std::move(stuck)) {}
+  ~StuckWriteConnection() override {
+    std::lock_guard lock(stuck_->mutex);
+    stuck_->destroyed = true;
+  }
+
+  HidIoResult Read(uint8_t*, size_t, int) override { return {HidIoStatus::TimedOut, 0}; }
+  HidIoResult Write(const uint8_t* buffer, size_t length, int) override {
+    std::unique_lock lock(stuck_->mutex);
+    stuck_->writing = true;
+    stuck_->changed.notify_all();
+    stuck_->changed.wait(lock, [&] { return stuck_->released; });
+    // The report is read only now, long after the caller's Close.
+    stuck_->received.assign(buffer, buffer + length);
+    stuck_->writing = false;
+    return {HidIoStatus::Ok, length};
+  }
+  void Abort() override {
+    std::lock_guard lock(stuck_->mutex);
+    ++stuck_->aborts;
+  }
+  HidAttributes Attributes() const override { return {0x320F, 0x8989, 0x0102}; }
+  std::vector<uint8_t> ReportDescriptor() const override { return kVendorCommand; }
+
+ private:
+  std::shared_ptr<StuckWrite> stuck_;
+};
+
+class StuckWriteBackend : public IHidBackend {
+ public:
+  std::shared_ptr<StuckWrite> stuck = std::make_shared<StuckWrite>();
+
+  bool Enumerate(std::vector<HidInterfaceRecord>*) override { return true; }
+  bool IsPresent(const std::string&) override { return true; }
+  std::shared_ptr<IHidConnection> Open(const std::string&, bool, bool, bool) override {
+    return std::make_shared<StuckWriteConnection>(stuck);
+  }
+};
+
+TEST(HidDeviceStuckWrite, CloseReturnsWhileTheWriteIsStuckAndFreesNothingUnderIt) {
+  auto backend = std::make_shared<StuckWriteBackend>();
+  StuckWrite& stuck = *backend->stuck;
+  SetHidBackend(backend);
+  auto device = std::make_unique<CHidDevice>();
+  device->SetStuckWriteWait(std::chrono::milliseconds{0});
+  ASSERT_TRUE(device->Open(kVendorPath, true, true, true, false));
+
+  // The report lives in the device's own output buffer, which Close releases.
+  uint8_t* report = device->ReportBuffer(HidP_Output);
+  ASSERT_NE(report, nullptr);
+  report[0] = 0x04;
+  report[1] = 0x5A;
+  std::atomic<bool> result{false};
+  std::thread writer([&, d = device.get()] { result = d->WriteReport(report, 64, nullptr, 1000); });
+  stuck.WaitUntilWriting();
+
+  device->Close();
+  // Close came back while the write is still inside the system, after trying to abort it.
+  EXPECT_TRUE(stuck.Get(&StuckWrite::writing));
+  EXPECT_GE(stuck.Get(&StuckWrite::aborts), 1);
+  EXPECT_FALSE(device->IsOpen());
+  EXPECT_TRUE(device->WritePending());
+  EXPECT_FALSE(stuck.Get(&StuckWrite::destroyed)) << "the connection outlives its stuck write";
+
+  // Even the device itself may go while the write is stuck.
+  device.reset();
+  EXPECT_FALSE(stuck.Get(&StuckWrite::destroyed));
+
+  stuck.Release();
+  writer.join();
+  EXPECT_TRUE(result);
+  // The write still had the report it was given, and the connection closed once it returned.
+  const std::vector<uint8_t> received = stuck.Get(&StuckWrite::received);
+  ASSERT_EQ(received.size(), 64u);
+  EXPECT_EQ(received[0], 0x04);
+  EXPECT_EQ(received[1], 0x5A);
+  EXPECT_TRUE(stuck.Get(&StuckWrite::destroyed));
+  SetHidBackend(nullptr);
+}
+
+TEST(HidDeviceStuckWrite, CloseWaitsForAWriteThatFinishesInTime) {
+  auto backend = std::make_shared<StuckWriteBackend>();
+  StuckWrite& stuck = *backend->stuck;
+  SetHidBackend(backend);
+  CHidDevice device;
+  // Long enough for any machine to release the write first; the test never waits it out.
+  device.SetStuckWriteWait(std::chrono::minutes{10});
+  ASSERT_TRUE(device.Open(kVendorPath, true, true, true, false));
+  std::thread writer([&] {
+    const uint8_t frame[64] = {0x04};
+    EXPECT_TRUE(device.WriteReport(frame, 64, nullptr, 1000));
+  });
+  stuck.WaitUntilWriting();
+  std::thread releaser([&] {
+    // Released only once Close has started aborting.
+    while (stuck.Get(&StuckWrite::aborts) == 0) std::this_thread::yield();
+    stuck.Release();
+  });
+  device.Close();
+  EXPECT_FALSE(device.WritePending());
+  EXPECT_FALSE(stuck.Get(&StuckWrite::writing));
+  releaser.join();
+  writer.join();
+  SetHidBackend(nullptr);
 }
 
 TEST_F(HidDeviceTest, DestroyingTheDeviceWakesABlockedReader) {

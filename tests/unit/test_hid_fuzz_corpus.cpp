@@ -26,8 +26,8 @@ void Fuzz(const std::vector<uint8_t>& in) {
   korvalen::fuzz::FuzzReportDescriptorOnce(in.data(), in.size());
 }
 
-const std::vector<const std::vector<uint8_t>*> kCorpus = {&kBootKeyboard, &kConsumerControl,
-                                                          &kVendorCommand, &kFourCollections};
+const std::vector<const std::vector<uint8_t>*> kCorpus = {
+    &kBootKeyboard, &kConsumerControl, &kVendorCommand, &kFourCollections, &kPenTablet};
 
 std::vector<uint8_t> Report(size_t length, uint8_t seed) {
   std::vector<uint8_t> report(length);

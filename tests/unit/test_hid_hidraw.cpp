@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -113,9 +116,27 @@ class FakeSysfs {
     if (flags & O_PATH) return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
-    if (flags & O_NONBLOCK) ::fcntl(pair[0], F_SETFL, ::fcntl(pair[0], F_GETFL) | O_NONBLOCK);
+    // The kernel's hidraw write blocks whatever O_NONBLOCK says; with writesBlock so does ours,
+    // once the device stops taking reports.
+    if ((flags & O_NONBLOCK) && !writesBlock) {
+      ::fcntl(pair[0], F_SETFL, ::fcntl(pair[0], F_GETFL) | O_NONBLOCK);
+    }
     peers_[name].push_back(pair[1]);
+    lastOpened_ = pair[0];
     return pair[0];
+  }
+
+  bool writesBlock = false;
+
+  // The program's end of the most recent open.
+  int LastOpened() {
+    std::lock_guard lock(mutex_);
+    return lastOpened_;
+  }
+  // The device's end of the most recent open of the node.
+  int DeviceEnd(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    return peers_[name].back();
   }
 
   // The device sends one input report to every open file of the node.
@@ -154,6 +175,7 @@ class FakeSysfs {
   std::mutex mutex_;
   std::map<std::string, std::vector<int>> peers_;
   int opens_ = 0;
+  int lastOpened_ = -1;
 };
 
 class HidrawTest : public ::testing::Test {
@@ -178,9 +200,14 @@ class HidrawTest : public ::testing::Test {
   }
   void TearDown() override { SetHidBackend(nullptr); }
 
+  std::vector<HidInterfaceRecord> Records() {
+    std::vector<HidInterfaceRecord> records;
+    EXPECT_TRUE(backend_->Enumerate(&records));
+    return records;
+  }
   std::vector<std::string> Paths() {
     std::vector<std::string> paths;
-    EXPECT_TRUE(backend_->Enumerate(&paths));
+    for (const HidInterfaceRecord& record : Records()) paths.push_back(record.path);
     return paths;
   }
 
@@ -205,6 +232,47 @@ TEST_F(HidrawTest, OnePathPerTopLevelCollection) {
                                                kDev + "/hidraw1#vid_320f&pid_8989&mi_01&col01",
                                                kDev + "/hidraw1#vid_320f&pid_8989&mi_01&col02",
                                                kConsumerPath, kCommandPath, kHeadsetPath}));
+}
+
+// Each record carries the identity its path spells, read from sysfs and the descriptor rather
+// than from the path.
+TEST_F(HidrawTest, RecordsCarryTheIdentityOfTheirCollection) {
+  sysfs_.Add({.name = "hidraw5",
+              .interfaceNumber = -1,
+              .vendorId = 0x046D,
+              .productId = 0xB01A,
+              .descriptor = kConsumerControl});
+  sysfs_.Add({.name = "hidraw6", .usbDevice = "1-6", .interfaceNumber = 2, .descriptor = {0xA1}});
+  struct Expected {
+    std::string path;
+    uint16_t vendorId, productId, interfaceNumber, collectionNumber, usagePage, usage;
+  };
+  const Expected expected[] = {
+      {kKeyboardPath, 0x320F, 0x8989, 0, 0, 0x01, 0x06},
+      {kDev + "/hidraw1#vid_320f&pid_8989&mi_01&col01", 0x320F, 0x8989, 1, 1, 0x01, 0x02},
+      {kDev + "/hidraw1#vid_320f&pid_8989&mi_01&col02", 0x320F, 0x8989, 1, 2, 0x01, 0x80},
+      {kConsumerPath, 0x320F, 0x8989, 1, 3, 0x0C, 0x01},
+      {kCommandPath, 0x320F, 0x8989, 1, 4, 0xFF1C, 0x92},
+      {kHeadsetPath, 0x0C76, 0x1630, 3, 0, 0x0C, 0x01},
+      // Not on USB: no interface number.
+      {kDev + "/hidraw5#vid_046d&pid_b01a", 0x046D, 0xB01A, 0, 0, 0x0C, 0x01},
+      // A descriptor that does not parse is still listed, with no usage; opening it fails.
+      {kDev + "/hidraw6#vid_320f&pid_8989&mi_02", 0x320F, 0x8989, 2, 0, 0, 0},
+  };
+  const std::vector<HidInterfaceRecord> records = Records();
+  ASSERT_EQ(records.size(), std::size(expected));
+  for (size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(expected[i].path);
+    const HidInterfaceRecord& r = records[i];
+    EXPECT_EQ(r.path, expected[i].path);
+    EXPECT_EQ(r.vendorId, expected[i].vendorId);
+    EXPECT_EQ(r.productId, expected[i].productId);
+    EXPECT_EQ(r.interfaceNumber, expected[i].interfaceNumber);
+    EXPECT_EQ(r.collectionNumber, expected[i].collectionNumber);
+    EXPECT_EQ(r.usagePage, expected[i].usagePage);
+    EXPECT_EQ(r.usage, expected[i].usage);
+  }
+  EXPECT_EQ(backend_->Open(records.back().path, true, true, false), nullptr);
 }
 
 TEST_F(HidrawTest, EveryNodeIsListedInNodeOrder) {
@@ -358,6 +426,46 @@ TEST_F(HidrawTest, AbortBeforeAReadDoesNotCancelIt) {
   const HidIoResult result = connection->Read(buffer, 64, kHidInfinite);
   EXPECT_EQ(result.status, HidIoStatus::Ok);
   EXPECT_EQ(result.transferred, 64u);
+}
+
+// A product that stops taking reports: the write sits in the system, which neither the time-out
+// nor an abort reaches. Close must come back all the same, and the node stays open until the
+// write has returned.
+TEST_F(HidrawTest, WriteStuckInTheSystemDoesNotHoldUpClose) {
+  sysfs_.writesBlock = true;
+  auto device = std::make_unique<CHidDevice>();
+  device->SetStuckWriteWait(std::chrono::milliseconds{0});
+  ASSERT_TRUE(device->Open(kCommandPath, true, true, true, false));
+  const int node = sysfs_.LastOpened();
+  const int product = sysfs_.DeviceEnd("hidraw1");
+  // Fill what the product would take until nothing more goes without waiting.
+  const std::vector<uint8_t> filler = Frame(0x04, 0x00);
+  int queued = 0;
+  while (::send(node, filler.data(), filler.size(), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) ++queued;
+  ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK);
+
+  std::atomic<bool> result{false};
+  const std::vector<uint8_t> frame = Frame(0x04, 0x99);
+  std::thread writer(
+      [&, d = device.get()] { result = d->WriteReport(frame.data(), 64, nullptr, 1000); });
+  while (!device->WritePending()) std::this_thread::yield();
+
+  device->Close();
+  EXPECT_FALSE(device->IsOpen());
+  device.reset();
+  pollfd hangup = {product, POLLIN, 0};
+  ASSERT_EQ(::poll(&hangup, 1, 0), 1);  // the filler is there to read
+  EXPECT_FALSE(hangup.revents & POLLHUP) << "the node was closed under the stuck write";
+
+  // The product takes its reports again: the write goes through and the node closes after it.
+  std::vector<uint8_t> last;
+  for (int i = 0; i <= queued; ++i) last = sysfs_.Receive("hidraw1");
+  writer.join();
+  EXPECT_TRUE(result);
+  EXPECT_EQ(last, frame);
+  hangup = {product, POLLIN, 0};
+  ASSERT_EQ(::poll(&hangup, 1, 1000), 1);
+  EXPECT_TRUE(hangup.revents & POLLHUP);
 }
 
 enum class Interrupt { Close, Open, Unplug };

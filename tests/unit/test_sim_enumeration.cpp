@@ -75,12 +75,20 @@ const ProductCase kProducts[] = {
 
 class SimEnumerationTest : public SimTest, public ::testing::WithParamInterface<ProductCase> {};
 
+// The paths of every listed collection.
+std::vector<std::string> ListedPaths(SimulatedHidBackend& backend) {
+  std::vector<HidInterfaceRecord> records;
+  EXPECT_TRUE(backend.Enumerate(&records));
+  std::vector<std::string> paths;
+  for (const HidInterfaceRecord& record : records) paths.push_back(record.path);
+  return paths;
+}
+
 TEST_P(SimEnumerationTest, ListsThePathsTheIdentityRulesExpect) {
   const ProductCase& c = GetParam();
   SimProduct& product = c.plug(*backend_);
 
-  std::vector<std::string> paths;
-  ASSERT_TRUE(backend_->Enumerate(&paths));
+  const std::vector<std::string> paths = ListedPaths(*backend_);
   EXPECT_EQ(paths.size(), c.pathCount);
   EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()).size(), paths.size());
   for (const std::string& path : paths) {
@@ -110,12 +118,53 @@ TEST_P(SimEnumerationTest, ListsThePathsTheIdentityRulesExpect) {
   EXPECT_EQ(connection->Attributes().productId, c.productId);
 }
 
+// A record says what its path spells and what the collection's descriptor declares; the command
+// and event collections carry the identity the supported-device table looks for.
+TEST_P(SimEnumerationTest, RecordsAgreeWithTheirPathAndDescriptor) {
+  const ProductCase& c = GetParam();
+  SimProduct& product = c.plug(*backend_);
+  std::vector<HidInterfaceRecord> records;
+  ASSERT_TRUE(backend_->Enumerate(&records));
+  ASSERT_EQ(records.size(), c.pathCount);
+  for (const HidInterfaceRecord& r : records) {
+    SCOPED_TRACE(r.path);
+    EXPECT_EQ(r.vendorId, c.vendorId);
+    EXPECT_EQ(r.productId, c.productId);
+    EXPECT_EQ(r.interfaceNumber, PathField(r.path, "&mi_"));
+    EXPECT_EQ(r.collectionNumber, PathField(r.path, "&col"));
+    auto connection = backend_->Open(r.path, false, false, false);
+    ASSERT_TRUE(connection);
+    const SimReportLayout layout = ReadReportLayout(connection->ReportDescriptor());
+    EXPECT_EQ(r.usagePage, layout.usagePage);
+    EXPECT_EQ(r.usage, layout.usage);
+  }
+  auto recordOf = [&](InterfaceRole role) {
+    const std::string path = product.PathOf(role);
+    auto it = std::find_if(records.begin(), records.end(),
+                           [&](const HidInterfaceRecord& r) { return r.path == path; });
+    return it == records.end() ? HidInterfaceRecord{} : *it;
+  };
+  const HidInterfaceRecord command = recordOf(InterfaceRole::Command);
+  EXPECT_EQ(command.interfaceNumber, c.commandInterface);
+  EXPECT_EQ(command.collectionNumber, c.commandCollection);
+  if (c.hasEvent) {
+    EXPECT_EQ(command.usagePage, 0xFF1C);
+    EXPECT_EQ(command.usage, 0x92);
+    const HidInterfaceRecord event = recordOf(InterfaceRole::Event);
+    EXPECT_EQ(event.interfaceNumber, 1);
+    EXPECT_EQ(event.collectionNumber, 3);
+    EXPECT_EQ(event.usagePage, 0x000C);
+    EXPECT_EQ(event.usage, 0x01);
+  } else {
+    EXPECT_EQ(command.usagePage, 0x000C);
+    EXPECT_EQ(command.usage, 0x01);
+  }
+}
+
 TEST_P(SimEnumerationTest, EveryCollectionDeclaresAWellFormedDescriptor) {
   const ProductCase& c = GetParam();
   c.plug(*backend_);
-  std::vector<std::string> paths;
-  ASSERT_TRUE(backend_->Enumerate(&paths));
-  for (const std::string& path : paths) {
+  for (const std::string& path : ListedPaths(*backend_)) {
     auto connection = backend_->Open(path, false, false, false);
     ASSERT_TRUE(connection) << path;
     EXPECT_TRUE(ReadReportLayout(connection->ReportDescriptor()).valid) << path;
@@ -128,9 +177,7 @@ TEST_P(SimEnumerationTest, UnpluggedProductIsNeitherListedNorOpened) {
   const std::string command = product.PathOf(InterfaceRole::Command);
   product.Unplug();
 
-  std::vector<std::string> paths;
-  ASSERT_TRUE(backend_->Enumerate(&paths));
-  EXPECT_TRUE(paths.empty());
+  EXPECT_TRUE(ListedPaths(*backend_).empty());
   EXPECT_FALSE(backend_->IsPresent(command));
   EXPECT_EQ(backend_->Open(command, true, true, false), nullptr);
 
@@ -241,12 +288,12 @@ TEST_F(SimTest, ListingCanBeMadeToFail) {
   auto pad = backend_->AddMousePad();
   pad->Plug();
   backend_->SetEnumerationFails(true);
-  std::vector<std::string> paths = {"stale"};
-  EXPECT_FALSE(backend_->Enumerate(&paths));
-  EXPECT_TRUE(paths.empty());
+  std::vector<HidInterfaceRecord> records = {{.path = "stale"}};
+  EXPECT_FALSE(backend_->Enumerate(&records));
+  EXPECT_TRUE(records.empty());
   backend_->SetEnumerationFails(false);
-  EXPECT_TRUE(backend_->Enumerate(&paths));
-  EXPECT_EQ(paths.size(), 4u);
+  EXPECT_TRUE(backend_->Enumerate(&records));
+  EXPECT_EQ(records.size(), 4u);
 }
 
 TEST_F(SimTest, ExclusiveOpenSharesReadingOnly) {
