@@ -112,7 +112,9 @@ TEST_F(DeviceIoRoutingTest, TrayPausesPowerPollingOfMiceAndKeyboardsOnly) {
 class GatedBackend : public IHidBackend {
  public:
   explicit GatedBackend(std::shared_ptr<IHidBackend> inner) : inner_(std::move(inner)) {}
-  bool Enumerate(std::vector<std::string>* paths) override { return inner_->Enumerate(paths); }
+  bool Enumerate(std::vector<HidInterfaceRecord>* interfaces) override {
+    return inner_->Enumerate(interfaces);
+  }
   bool IsPresent(const std::string& path) override { return inner_->IsPresent(path); }
   std::shared_ptr<IHidConnection> Open(const std::string& path, bool read, bool write,
                                        bool exclusive) override {
@@ -185,7 +187,7 @@ TEST_F(DeviceIoRoutingTest, TheWindowDoesNotWaitForAnAnswerFromTheReceiver) {
 // window has given up waiting.
 class SlowBackend : public IHidBackend {
  public:
-  bool Enumerate(std::vector<std::string>* paths) override {
+  bool Enumerate(std::vector<HidInterfaceRecord>* paths) override {
     std::unique_lock lock(mutex_);
     entered_ = true;
     changed_.notify_all();
