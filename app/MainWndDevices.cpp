@@ -11,6 +11,7 @@
 #include "device/DeviceTable.h"
 #include "device/MarovexMouseDevice.h"
 #include "device/MarovexUSBDevice.h"
+#include "lighting/BaseEffects.h"
 #include "ui/MpDevicePowerUI.h"
 #include "uilib/controls/UIOption.h"
 #include "uilib/controls/UITabLayout.h"
@@ -30,9 +31,6 @@ bool IsMouseType(uint16_t type) {
 bool IsWirelessType(uint16_t type) {
   return type == 6 || type == 9;
 }
-
-// Interval table of the effect tick counts, by speed level.
-constexpr uint8_t kSyncIntervals[5] = {28, 23, 18, 13, 7};
 
 // Device mode of each sync mode (breathing, static, flash, spectrum, off) per kind row.
 uint8_t ModeForSync(int kindRow, int syncMode) {
@@ -500,29 +498,21 @@ void CMainWnd::SetSyncAvailable(bool available) {
 bool CMainWnd::StartLightingSync() {
   CMarovexUSBDevice* active = ActiveDevice();
   if (!active) return false;
-  std::array<uint32_t, 4> words = active->GetLightParams();
-  uint8_t record[16];
-  for (size_t w = 0; w < 4; ++w)
-    for (size_t b = 0; b < 4; ++b) record[w * 4 + b] = static_cast<uint8_t>(words[w] >> (8 * b));
-  int syncMode = SyncModeFor(active->GetDeviceType(), record[0]);
+  const LightParams setting = active->CurrentLightParams();
+  int syncMode = SyncModeFor(active->GetDeviceType(), setting.mode);
   if (syncMode < 0) return false;
   {
     std::lock_guard lock(m_devicesMutex);
     m_syncMode = syncMode;
-    std::copy(record, record + 8, m_syncRecord.begin());
+    m_syncParams = setting;
   }
   for (int kindRow = 0; kindRow < kKindRows; ++kindRow) {
     for (CMarovexUSBDevice* device : m_kindDevices[static_cast<size_t>(kindRow)]) {
       if (!device->CommandChannel().IsOpen()) continue;
       device->CommandChannel().SetLightingSuspended(true);
-      uint8_t own[16];
-      std::copy(record, record + 16, own);
-      own[0] = ModeForSync(kindRow, syncMode);
-      uint32_t w[4];
-      for (size_t i = 0; i < 4; ++i)
-        w[i] = own[i * 4] | own[i * 4 + 1] << 8 | own[i * 4 + 2] << 16 |
-               static_cast<uint32_t>(own[i * 4 + 3]) << 24;
-      device->SetLightParams(w[0], w[1], w[2], w[3]);
+      LightParams own = setting;
+      own.mode = ModeForSync(kindRow, syncMode);
+      device->StoreLightParams(own);
       device->SaveProfile();
       device->ShowKeyAssignments();
       device->WriteDeviceParams(0, 0, 0, 0, 0);
@@ -549,70 +539,25 @@ bool CMainWnd::LightingSyncTick(uint32_t nowMs) {
       if (device->CommandChannel().IsOpen() && device->CommandChannel().IsLightingSuspended())
         anySuspended = true;
   if (!anySuspended || m_syncMode < 0) return false;
-  // Ticks are counted like the devices' lighting threads: one per advance of the clock.
-  if (nowMs != m_syncLastTick) {
-    m_syncLastTick = nowMs;
-    ++m_syncTicks;
-  }
-  uint8_t speed = std::min<uint8_t>(m_syncRecord[2], 4);
-  if (m_syncTicks >= kSyncIntervals[speed]) {
-    m_syncTicks = 0;
+  // Ticks are counted as the keyboard's and the mouse's lighting threads count them.
+  m_syncTicks.CountPass(nowMs);
+  if (m_syncTicks.TakeStep(
+          LightTables::kFlashPeriods[std::min(m_syncParams.speed, LightTables::kTopLevel)]))
     RunSyncStep(nowMs);
-  }
   return true;
 }
 
 void CMainWnd::RunSyncStep(uint32_t nowMs) {
-  const uint8_t brightness = LightTables::kBrightness[std::min<uint8_t>(m_syncRecord[1], 4)];
-  const uint8_t speed = std::min<uint8_t>(m_syncRecord[2], 4);
-  const uint8_t direction = m_syncRecord[3];
-  const bool multicolour = m_syncRecord[4] != 0;
-  const auto& wheel = LightTables::kColourWheel;
-  uint8_t c0 = m_syncRecord[5], c1 = m_syncRecord[6], c2 = m_syncRecord[7];
-  switch (m_syncMode) {
-    case 0: {
-      m_syncPhase = CMarovexUSBDevice::StepPhase(direction, 128, m_syncPhase, 1);
-      if (multicolour && m_syncPhase < 2)
-        m_syncColourIndex = CMarovexUSBDevice::StepPhase(1, 192, m_syncColourIndex, 16);
-      if (multicolour) {
-        c0 = wheel[m_syncColourIndex][0];
-        c1 = wheel[m_syncColourIndex][1];
-        c2 = wheel[m_syncColourIndex][2];
-      }
-      uint8_t alpha =
-          static_cast<uint8_t>(LightTables::kBreathingCurve[m_syncPhase & 0x7F] * brightness / 256);
-      SetAllLeds(c0, c1, c2, alpha);
-      break;
-    }
-    case 1:
-      SetAllLeds(c0, c1, c2, brightness);
-      break;
-    case 2:
-      if (nowMs - m_syncLastToggle >= static_cast<uint32_t>(kSyncIntervals[speed]) * 200u) {
-        m_syncBlink = !m_syncBlink;
-        m_syncLastToggle = nowMs;
-        m_syncFlashPosition = static_cast<uint8_t>(m_syncFlashPosition + 14);
-        if (m_syncFlashPosition >= 192) m_syncFlashPosition = 0;
-      }
-      if (m_syncBlink) {
-        if (multicolour) {
-          c0 = wheel[m_syncFlashPosition][0];
-          c1 = wheel[m_syncFlashPosition][1];
-          c2 = wheel[m_syncFlashPosition][2];
-        }
-        SetAllLeds(c0, c1, c2, brightness);
-      } else {
-        SetAllLeds(0, 0, 0, 0);
-      }
-      break;
-    case 3:
-      m_syncPhase = CMarovexUSBDevice::StepPhase(1, 192, m_syncPhase, 1);
-      SetAllLeds(wheel[m_syncPhase][0], wheel[m_syncPhase][1], wheel[m_syncPhase][2], brightness);
-      break;
-    default:
-      SetAllLeds(0, 0, 0, 0);
-      break;
-  }
+  // Sync modes 0..4.
+  static constexpr std::array<BaseEffect, 5> kSyncEffects = {BaseEffect::Breathing,
+                                                             BaseEffect::Static, BaseEffect::Flash,
+                                                             BaseEffect::Spectrum, BaseEffect::Off};
+  const BaseEffect effect = m_syncMode >= 0 && m_syncMode < static_cast<int>(kSyncEffects.size())
+                                ? kSyncEffects[static_cast<size_t>(m_syncMode)]
+                                : BaseEffect::Off;
+  LightEffectState& state = effect == BaseEffect::Flash ? m_syncFlashState : m_syncState;
+  const uint32_t entry = StepOf(effect)(state, m_syncParams, nowMs, kSyncEffectRules);
+  SetAllLeds(LedC0(entry), LedC1(entry), LedC2(entry), LedAlpha(entry));
 }
 
 }  // namespace korvalen
