@@ -8,6 +8,7 @@
 #include "app/DeviceOptionUI.h"
 #include "app/MainWnd.h"
 #include "common/DebugLog.h"
+#include "device/DeviceFamilies.h"
 #include "device/DeviceTable.h"
 #include "device/MarovexMouseDevice.h"
 #include "device/MarovexUSBDevice.h"
@@ -22,50 +23,19 @@ using namespace DuiLib;
 
 namespace {
 
-bool IsKeyboardType(uint16_t type) {
-  return type == 1 || type == 9;
-}
-bool IsMouseType(uint16_t type) {
-  return type == 2 || type == 6;
-}
-bool IsWirelessType(uint16_t type) {
-  return type == 6 || type == 9;
-}
+static_assert(CMainWnd::kKindRows == static_cast<int>(kDeviceFamilies.size()));
 
-// Device mode of each sync mode (breathing, static, flash, spectrum, off) per kind row.
+// The kind's own mode for a synchronisation mode.
 uint8_t ModeForSync(int kindRow, int syncMode) {
-  static constexpr uint8_t kKeyboard[5] = {5, 6, 23, 4, 28};
-  static constexpr uint8_t kMouse[5] = {2, 3, 4, 1, 9};
-  static constexpr uint8_t kOther[5] = {2, 3, 4, 1, 8};
-  if (kindRow == 1) return kKeyboard[syncMode];
-  if (kindRow == 0) return kMouse[syncMode];
-  return kOther[syncMode];
+  const DeviceFamily* family = FamilyOfRow(kindRow);
+  if (!family || syncMode < 0 || syncMode >= kSyncModeCount) return 0;
+  return family->syncModes[static_cast<size_t>(syncMode)];
 }
 
 // Sync mode of a device's mode byte, or -1 when that mode cannot be synchronised.
 int SyncModeFor(int deviceType, uint8_t mode) {
-  struct Row {
-    uint8_t mode;
-    int sync;
-  };
-  static constexpr Row kKeyboard[] = {{4, 3}, {5, 0}, {6, 1}, {23, 2}, {28, 4}};
-  static constexpr Row kMouse[] = {{1, 3}, {2, 0}, {3, 1}, {4, 2}, {9, 4}};
-  static constexpr Row kOther[] = {{1, 3}, {2, 0}, {3, 1}, {4, 2}, {8, 4}};
-  const Row* begin = nullptr;
-  const Row* end = nullptr;
-  if (deviceType == 1) {
-    begin = std::begin(kKeyboard);
-    end = std::end(kKeyboard);
-  } else if (deviceType == 2) {
-    begin = std::begin(kMouse);
-    end = std::end(kMouse);
-  } else if (deviceType == 3 || deviceType == 7) {
-    begin = std::begin(kOther);
-    end = std::end(kOther);
-  }
-  for (const Row* r = begin; r != end; ++r)
-    if (r->mode == mode) return r->sync;
-  return -1;
+  const DeviceFamily* family = FamilyOfType(static_cast<uint16_t>(deviceType));
+  return family ? SyncModeOf(*family, mode) : -1;
 }
 
 }  // namespace
@@ -74,27 +44,24 @@ int SyncModeFor(int deviceType, uint8_t mode) {
 
 void CMainWnd::CreateInitialPanels() {
   // The mouse and keyboard panels exist from the start; the others come with their first device.
-  CreateDevicePanel(FindSlot(0x320F, 0x221C, DeviceType::MouseWired, kRoleCommand));
-  CreateDevicePanel(FindSlot(0x320F, 0x8989, DeviceType::KeyboardWired, kRoleCommand));
+  CreateDevicePanel(FamilyAt(KindRow::Mouse).wired.commandSlot);
+  CreateDevicePanel(FamilyAt(KindRow::Keyboard).wired.commandSlot);
 }
 
 CMarovexUSBDevice* CMainWnd::CreateDevicePanel(int slot) {
-  if (slot < 0 || slot >= static_cast<int>(kSupportedDeviceCount)) return nullptr;
-  DeviceIdentity row = SupportedDevices()[static_cast<size_t>(slot)];
-  if (row.paired && IsWirelessType(row.deviceType)) row = SupportedDevices()[row.partnerIndex];
-  uint16_t type = row.deviceType == 6 ? 2 : row.deviceType == 9 ? 1 : row.deviceType;
-  int kindRow = FindKind(row.vendorId, row.productId, type, kRoleCommand);
-  if (kindRow < 0) return nullptr;
-  const DeviceKind& kind = kDeviceKinds[static_cast<size_t>(kindRow)];
-  const KindLayout& layout = kKindLayouts[static_cast<size_t>(kindRow)];
+  // Any interface of either variant builds its family's one panel.
+  const DeviceFamily* family = FamilyOfSlot(slot);
+  if (!family) return nullptr;
+  const int kindRow = ToInt(family->kindRow);
+  const uint16_t type = family->wired.deviceType;
 
   CDialogBuilder powerBuilder, entryBuilder, deviceBuilder;
   auto* powerPanel = static_cast<CMpDevicePowerUI*>(
       powerBuilder.Create(std::string(kPowerPanelLayout), this, &m_pm));
   auto* entry = static_cast<CDeviceOptionUI*>(
-      entryBuilder.Create(std::string(kind.listEntryLayout), this, &m_pm));
+      entryBuilder.Create(std::string(kDeviceOptionLayout), this, &m_pm));
   CControlUI* deviceControl =
-      deviceBuilder.Create(std::string(layout.deviceLayoutFile), this, &m_pm);
+      deviceBuilder.Create(std::string(family->deviceLayoutFile), this, &m_pm);
   auto* device =
       deviceControl
           ? static_cast<CMarovexUSBDevice*>(deviceControl->GetInterface("MarovexUSBDevice"))
@@ -102,15 +69,14 @@ CMarovexUSBDevice* CMainWnd::CreateDevicePanel(int slot) {
   if (!powerPanel || !powerPanel->GetInterface("MpDevicePower") || !entry ||
       !entry->GetInterface("DeviceOption") || !device) {
     DebugLog("device panel of kind %s not built: a layout is missing or wrong\n",
-             std::string(kind.kindName).c_str());
+             std::string(family->kindName).c_str());
     delete powerPanel;
     delete entry;
     delete deviceControl;
     return nullptr;
   }
 
-  auto* powerSwitch =
-      static_cast<CTabLayoutUI*>(m_pm.FindControl(std::string(kind.powerContainer)));
+  auto* powerSwitch = static_cast<CTabLayoutUI*>(m_pm.FindControl(std::string(kPowerContainer)));
   auto* deviceSwitch = static_cast<CTabLayoutUI*>(m_pm.FindControl("device_switch"));
   auto* list = static_cast<CContainerUI*>(m_pm.FindControl("device_select_layout"));
   if (!powerSwitch || !deviceSwitch || !list) {
@@ -122,25 +88,25 @@ CMarovexUSBDevice* CMainWnd::CreateDevicePanel(int slot) {
   }
 
   powerSwitch->Add(powerPanel);
-  powerPanel->SetKind(type, kind.role);
+  powerPanel->SetKind(type, family->listIconVariant);
   m_powerPanels.push_back(powerPanel);
   int powerIndex = powerSwitch->GetItemIndex(powerPanel);
 
   device->AttachPaintManager(&m_pm);
-  device->SetLayoutFile(std::string(layout.deviceLayoutFile));
+  device->SetLayoutFile(std::string(family->deviceLayoutFile));
   device->SetMainWindow(GetHWND());
-  device->SetKeyCount(layout.keyCount);
-  device->SetLedCount(layout.ledCount);
-  if (type != DeviceType::Headset) device->SetKindRow(kindRow);
-  device->SetPowerPolling(layout.powerPolling);
+  device->SetKeyCount(family->keyCount);
+  device->SetLedCount(family->ledCount);
+  if (family->deviceKnowsKindRow) device->SetKindRow(kindRow);
+  device->SetPowerPolling(family->powerPolling);
   if (auto* mouse = static_cast<CMarovexMouseDevice*>(device->GetInterface("MarovexMouseDevice")))
-    mouse->SetMouseLedIndex(layout.mouseLedIndex);
-  device->SetKindName(std::string(kind.kindName));
+    mouse->SetMouseLedIndex(family->mouseLedIndex);
+  device->SetKindName(std::string(family->kindName));
   device->SetPowerPanel(powerPanel);
-  device->SetIdentity(SupportedDevices()[static_cast<size_t>(
-      FindSlot(row.vendorId, row.productId, row.deviceType, kRoleCommand))]);
-  device->SetKindIndex(kind.kindIndex);
-  device->SetLightingFileStem(std::string(layout.lightingFileStem));
+  // The family is known by its wired command row, whichever interface came first.
+  device->SetIdentity(SupportedDevices()[static_cast<size_t>(family->wired.commandSlot)]);
+  device->SetKindIndex(ToInt(family->kindIndex));
+  device->SetLightingFileStem(std::string(family->lightingFileStem));
   device->BindKeyButtons();
 
   deviceSwitch->Add(device);
@@ -151,13 +117,13 @@ CMarovexUSBDevice* CMainWnd::CreateDevicePanel(int slot) {
 
   list->Add(entry);
   if (COptionUI* box = entry->SyncBox()) box->SetVisible(false);
-  if (COptionUI* option = entry->SelectButton()) option->SetGroup(std::string(kind.tabGroup));
+  if (COptionUI* option = entry->SelectButton()) option->SetGroup(std::string(kDeviceTabGroup));
   entry->SetMainWindow(GetHWND());
   entry->SetTabIndex(deviceSwitch->GetItemIndex(device));
   entry->SetPowerIndex(powerIndex);
-  entry->SetKind(type, kind.role);
+  entry->SetKind(type, family->listIconVariant);
   entry->SetEntryVisible(false);
-  entry->SetName(std::string(kind.kindName));
+  entry->SetName(std::string(family->kindName));
   entry->SetDevice(device);
   device->SetListEntry(entry);
   entry->SetPreviewControl(device->GetSelectPanel());

@@ -15,6 +15,7 @@
 #include "lighting/BaseEffects.h"
 #include "lighting/StepPhase.h"
 #include "profile/BasicProfiledata.h"
+#include "profile/ProfilePaths.h"
 #include "uilib/controls/UITabLayout.h"
 #include "uilib/core/UIHost.h"
 #include "uilib/core/UIString.h"
@@ -132,7 +133,7 @@ std::string CMarovexUSBDevice::DefaultDataFolder() const {
 }
 
 std::string CMarovexUSBDevice::DefaultProfilePath() const {
-  return DefaultDataFolder() + m_kindName + ".Json";
+  return DefaultProfilePathOf(m_kindName);
 }
 
 std::string CMarovexUSBDevice::UserDataFolder() const {
@@ -362,7 +363,7 @@ void CMarovexUSBDevice::SaveProfile() {
 }
 
 std::string CMarovexUSBDevice::CurrentProfilePath() const {
-  return UserDataFolder() + m_currentProfileId + ".Json";
+  return ProfileFilePath(UserDataFolder(), m_currentProfileId);
 }
 
 std::string CMarovexUSBDevice::LightingFilePath() const {
