@@ -382,7 +382,7 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   void RunBaseStep(BaseEffectStep step);
   // Makes `params` the running setting; a new mode starts the effect and the key states afresh.
   void RunLightParams(const LightParams& params);
-  // A mode's row of the table: its base effect step (through the virtual operation).
+  // Runs a base effect through its virtual step operation, so a product's own version runs.
   void RunBaseEffect(BaseEffect effect);
   DuiLib::CTabLayoutUI* FindTab(std::string_view name);
 
