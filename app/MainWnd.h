@@ -14,6 +14,9 @@
 #include "app/DeviceDiscovery.h"
 #include "app/SettingsStore.h"
 #include "common/StopEvents.h"
+#include "lighting/LightEffectState.h"
+#include "lighting/LightParams.h"
+#include "lighting/LightTickCounter.h"
 #include "platform/IProgramBus.h"
 #include "platform/RegisteredMessages.h"
 #include "uilib/core/UIResourceManager.h"
@@ -199,16 +202,14 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   std::vector<CMpDevicePowerUI*> m_powerPanels;
   std::function<void(int ms)> m_sleep;
   bool m_syncAvailable = false;
-  // Lighting synchronisation: the record copied from the starting device and the effect state.
+  // Lighting synchronisation: the setting copied from the starting device, the effect state and
+  // the tick counting. The flash keeps its colour position, blink state and toggle time apart from
+  // the phase and colour index of the other effects.
   int m_syncMode = -1;
-  std::array<uint8_t, 8> m_syncRecord{};
-  uint8_t m_syncPhase = 0;
-  uint8_t m_syncColourIndex = 0;
-  uint8_t m_syncFlashPosition = 0;
-  bool m_syncBlink = false;
-  uint32_t m_syncLastToggle = 0;
-  uint32_t m_syncLastTick = 0;
-  int m_syncTicks = 0;
+  LightParams m_syncParams;
+  LightEffectState m_syncState;
+  LightEffectState m_syncFlashState;
+  LightTickCounter m_syncTicks{LightTickCounter::Counting::ByClock};
   int m_languageIndex = -1;
   SettingsStore m_settings;
   int m_screenWidth = 0;

@@ -8,9 +8,11 @@
 #include "app/DeviceOptionUI.h"
 #include "app/MainWnd.h"
 #include "common/DebugLog.h"
+#include "device/DeviceFamilies.h"
 #include "device/DeviceTable.h"
 #include "device/MarovexMouseDevice.h"
 #include "device/MarovexUSBDevice.h"
+#include "lighting/BaseEffects.h"
 #include "ui/MpDevicePowerUI.h"
 #include "uilib/controls/UIOption.h"
 #include "uilib/controls/UITabLayout.h"
@@ -21,61 +23,19 @@ using namespace DuiLib;
 
 namespace {
 
-bool IsKeyboardType(uint16_t type) {
-  return type == 1 || type == 9;
-}
-bool IsMouseType(uint16_t type) {
-  return type == 2 || type == 6;
-}
-bool IsWirelessType(uint16_t type) {
-  return type == 6 || type == 9;
-}
+static_assert(CMainWnd::kKindRows == static_cast<int>(kDeviceFamilies.size()));
 
-// Interval table of the effect tick counts, by speed level.
-constexpr uint8_t kSyncIntervals[5] = {28, 23, 18, 13, 7};
-
-// Device mode of each sync mode (breathing, static, flash, spectrum, off) per kind row.
+// The kind's own mode for a synchronisation mode.
 uint8_t ModeForSync(int kindRow, int syncMode) {
-  static constexpr uint8_t kKeyboard[5] = {5, 6, 23, 4, 28};
-  static constexpr uint8_t kMouse[5] = {2, 3, 4, 1, 9};
-  static constexpr uint8_t kOther[5] = {2, 3, 4, 1, 8};
-  if (kindRow == 1) return kKeyboard[syncMode];
-  if (kindRow == 0) return kMouse[syncMode];
-  return kOther[syncMode];
+  const DeviceFamily* family = FamilyOfRow(kindRow);
+  if (!family || syncMode < 0 || syncMode >= kSyncModeCount) return 0;
+  return family->syncModes[static_cast<size_t>(syncMode)];
 }
 
 // Sync mode of a device's mode byte, or -1 when that mode cannot be synchronised.
 int SyncModeFor(int deviceType, uint8_t mode) {
-  struct Row {
-    uint8_t mode;
-    int sync;
-  };
-  static constexpr Row kKeyboard[] = {{4, 3}, {5, 0}, {6, 1}, {23, 2}, {28, 4}};
-  static constexpr Row kMouse[] = {{1, 3}, {2, 0}, {3, 1}, {4, 2}, {9, 4}};
-  static constexpr Row kOther[] = {{1, 3}, {2, 0}, {3, 1}, {4, 2}, {8, 4}};
-  const Row* begin = nullptr;
-  const Row* end = nullptr;
-  if (deviceType == 1) {
-    begin = std::begin(kKeyboard);
-    end = std::end(kKeyboard);
-  } else if (deviceType == 2) {
-    begin = std::begin(kMouse);
-    end = std::end(kMouse);
-  } else if (deviceType == 3 || deviceType == 7) {
-    begin = std::begin(kOther);
-    end = std::end(kOther);
-  }
-  for (const Row* r = begin; r != end; ++r)
-    if (r->mode == mode) return r->sync;
-  return -1;
-}
-
-// Short family tag for thread names.
-std::string ThreadTagOf(std::string_view kindName) {
-  if (kindName == "keyboard") return "kbd";
-  if (kindName == "mouse") return "mouse";
-  if (kindName == "MousePad") return "pad";
-  return "hs";
+  const DeviceFamily* family = FamilyOfType(static_cast<uint16_t>(deviceType));
+  return family ? SyncModeOf(*family, mode) : -1;
 }
 
 // Paths are closed under the transfer lock, which a transfer on the device's I/O worker may
@@ -93,27 +53,24 @@ void AbortTransfers(CHidCommandChannel& channel) {
 
 void CMainWnd::CreateInitialPanels() {
   // The mouse and keyboard panels exist from the start; the others come with their first device.
-  CreateDevicePanel(FindSlot(0x320F, 0x221C, DeviceType::MouseWired, kRoleCommand));
-  CreateDevicePanel(FindSlot(0x320F, 0x8989, DeviceType::KeyboardWired, kRoleCommand));
+  CreateDevicePanel(FamilyAt(KindRow::Mouse).wired.commandSlot);
+  CreateDevicePanel(FamilyAt(KindRow::Keyboard).wired.commandSlot);
 }
 
 CMarovexUSBDevice* CMainWnd::CreateDevicePanel(int slot) {
-  if (slot < 0 || slot >= static_cast<int>(kSupportedDeviceCount)) return nullptr;
-  DeviceIdentity row = SupportedDevices()[static_cast<size_t>(slot)];
-  if (row.paired && IsWirelessType(row.deviceType)) row = SupportedDevices()[row.partnerIndex];
-  uint16_t type = row.deviceType == 6 ? 2 : row.deviceType == 9 ? 1 : row.deviceType;
-  int kindRow = FindKind(row.vendorId, row.productId, type, kRoleCommand);
-  if (kindRow < 0) return nullptr;
-  const DeviceKind& kind = kDeviceKinds[static_cast<size_t>(kindRow)];
-  const KindLayout& layout = kKindLayouts[static_cast<size_t>(kindRow)];
+  // Any interface of either variant builds its family's one panel.
+  const DeviceFamily* family = FamilyOfSlot(slot);
+  if (!family) return nullptr;
+  const int kindRow = ToInt(family->kindRow);
+  const uint16_t type = family->wired.deviceType;
 
   CDialogBuilder powerBuilder, entryBuilder, deviceBuilder;
   auto* powerPanel = static_cast<CMpDevicePowerUI*>(
       powerBuilder.Create(std::string(kPowerPanelLayout), this, &m_pm));
   auto* entry = static_cast<CDeviceOptionUI*>(
-      entryBuilder.Create(std::string(kind.listEntryLayout), this, &m_pm));
+      entryBuilder.Create(std::string(kDeviceOptionLayout), this, &m_pm));
   CControlUI* deviceControl =
-      deviceBuilder.Create(std::string(layout.deviceLayoutFile), this, &m_pm);
+      deviceBuilder.Create(std::string(family->deviceLayoutFile), this, &m_pm);
   auto* device =
       deviceControl
           ? static_cast<CMarovexUSBDevice*>(deviceControl->GetInterface("MarovexUSBDevice"))
@@ -121,15 +78,14 @@ CMarovexUSBDevice* CMainWnd::CreateDevicePanel(int slot) {
   if (!powerPanel || !powerPanel->GetInterface("MpDevicePower") || !entry ||
       !entry->GetInterface("DeviceOption") || !device) {
     DebugLog("device panel of kind %s not built: a layout is missing or wrong\n",
-             std::string(kind.kindName).c_str());
+             std::string(family->kindName).c_str());
     delete powerPanel;
     delete entry;
     delete deviceControl;
     return nullptr;
   }
 
-  auto* powerSwitch =
-      static_cast<CTabLayoutUI*>(m_pm.FindControl(std::string(kind.powerContainer)));
+  auto* powerSwitch = static_cast<CTabLayoutUI*>(m_pm.FindControl(std::string(kPowerContainer)));
   auto* deviceSwitch = static_cast<CTabLayoutUI*>(m_pm.FindControl("device_switch"));
   auto* list = static_cast<CContainerUI*>(m_pm.FindControl("device_select_layout"));
   if (!powerSwitch || !deviceSwitch || !list) {
@@ -141,27 +97,27 @@ CMarovexUSBDevice* CMainWnd::CreateDevicePanel(int slot) {
   }
 
   powerSwitch->Add(powerPanel);
-  powerPanel->SetKind(type, kind.role);
+  powerPanel->SetKind(type, family->listIconVariant);
   m_powerPanels.push_back(powerPanel);
   int powerIndex = powerSwitch->GetItemIndex(powerPanel);
 
   device->AttachPaintManager(&m_pm);
-  device->SetLayoutFile(std::string(layout.deviceLayoutFile));
+  device->SetLayoutFile(std::string(family->deviceLayoutFile));
   device->SetMainWindow(GetHWND());
-  device->SetKeyCount(layout.keyCount);
-  device->SetLedCount(layout.ledCount);
-  if (type != DeviceType::Headset) device->SetKindRow(kindRow);
-  device->SetPowerPolling(layout.powerPolling);
+  device->SetKeyCount(family->keyCount);
+  device->SetLedCount(family->ledCount);
+  if (family->deviceKnowsKindRow) device->SetKindRow(kindRow);
+  device->SetPowerPolling(family->powerPolling);
   if (auto* mouse = static_cast<CMarovexMouseDevice*>(device->GetInterface("MarovexMouseDevice")))
-    mouse->SetMouseLedIndex(layout.mouseLedIndex);
-  device->SetKindName(std::string(kind.kindName));
+    mouse->SetMouseLedIndex(family->mouseLedIndex);
+  device->SetKindName(std::string(family->kindName));
   device->SetPowerPanel(powerPanel);
-  device->SetIdentity(SupportedDevices()[static_cast<size_t>(
-      FindSlot(row.vendorId, row.productId, row.deviceType, kRoleCommand))]);
-  device->SetKindIndex(kind.kindIndex);
-  device->SetLightingFileStem(std::string(layout.lightingFileStem));
+  // The family is known by its wired command row, whichever interface came first.
+  device->SetIdentity(SupportedDevices()[static_cast<size_t>(family->wired.commandSlot)]);
+  device->SetKindIndex(ToInt(family->kindIndex));
+  device->SetLightingFileStem(std::string(family->lightingFileStem));
   device->BindKeyButtons();
-  device->SetThreadTag(ThreadTagOf(kind.kindName));
+  device->SetThreadTag(std::string(family->threadTag));
   // Tests that drive everything on the UI thread keep the device's transfers there too.
   if (m_workersEnabled) device->StartIoWorker();
 
@@ -173,13 +129,13 @@ CMarovexUSBDevice* CMainWnd::CreateDevicePanel(int slot) {
 
   list->Add(entry);
   if (COptionUI* box = entry->SyncBox()) box->SetVisible(false);
-  if (COptionUI* option = entry->SelectButton()) option->SetGroup(std::string(kind.tabGroup));
+  if (COptionUI* option = entry->SelectButton()) option->SetGroup(std::string(kDeviceTabGroup));
   entry->SetMainWindow(GetHWND());
   entry->SetTabIndex(deviceSwitch->GetItemIndex(device));
   entry->SetPowerIndex(powerIndex);
-  entry->SetKind(type, kind.role);
+  entry->SetKind(type, family->listIconVariant);
   entry->SetEntryVisible(false);
-  entry->SetName(std::string(kind.kindName));
+  entry->SetName(std::string(family->kindName));
   entry->SetDevice(device);
   device->SetListEntry(entry);
   entry->SetPreviewControl(device->GetSelectPanel());
@@ -538,29 +494,21 @@ void CMainWnd::SetSyncAvailable(bool available) {
 bool CMainWnd::StartLightingSync() {
   CMarovexUSBDevice* active = ActiveDevice();
   if (!active) return false;
-  std::array<uint32_t, 4> words = active->GetLightParams();
-  uint8_t record[16];
-  for (size_t w = 0; w < 4; ++w)
-    for (size_t b = 0; b < 4; ++b) record[w * 4 + b] = static_cast<uint8_t>(words[w] >> (8 * b));
-  int syncMode = SyncModeFor(active->GetDeviceType(), record[0]);
+  const LightParams setting = active->CurrentLightParams();
+  int syncMode = SyncModeFor(active->GetDeviceType(), setting.mode);
   if (syncMode < 0) return false;
   {
     std::lock_guard lock(m_devicesMutex);
     m_syncMode = syncMode;
-    std::copy(record, record + 8, m_syncRecord.begin());
+    m_syncParams = setting;
   }
   for (int kindRow = 0; kindRow < kKindRows; ++kindRow) {
     for (CMarovexUSBDevice* device : m_kindDevices[static_cast<size_t>(kindRow)]) {
       if (!device->CommandChannel().IsOpen()) continue;
       device->CommandChannel().SetLightingSuspended(true);
-      uint8_t own[16];
-      std::copy(record, record + 16, own);
-      own[0] = ModeForSync(kindRow, syncMode);
-      uint32_t w[4];
-      for (size_t i = 0; i < 4; ++i)
-        w[i] = own[i * 4] | own[i * 4 + 1] << 8 | own[i * 4 + 2] << 16 |
-               static_cast<uint32_t>(own[i * 4 + 3]) << 24;
-      device->SetLightParams(w[0], w[1], w[2], w[3]);
+      LightParams own = setting;
+      own.mode = ModeForSync(kindRow, syncMode);
+      device->StoreLightParams(own);
       device->SaveProfile();
       device->ShowKeyAssignments();
       device->WriteDeviceParams(0, 0, 0, 0, 0);
@@ -587,70 +535,25 @@ bool CMainWnd::LightingSyncTick(uint32_t nowMs) {
       if (device->CommandChannel().IsOpen() && device->CommandChannel().IsLightingSuspended())
         anySuspended = true;
   if (!anySuspended || m_syncMode < 0) return false;
-  // Ticks are counted like the devices' lighting threads: one per advance of the clock.
-  if (nowMs != m_syncLastTick) {
-    m_syncLastTick = nowMs;
-    ++m_syncTicks;
-  }
-  uint8_t speed = std::min<uint8_t>(m_syncRecord[2], 4);
-  if (m_syncTicks >= kSyncIntervals[speed]) {
-    m_syncTicks = 0;
+  // Ticks are counted as the keyboard's and the mouse's lighting threads count them.
+  m_syncTicks.CountPass(nowMs);
+  if (m_syncTicks.TakeStep(
+          LightTables::kFlashPeriods[std::min(m_syncParams.speed, LightTables::kTopLevel)]))
     RunSyncStep(nowMs);
-  }
   return true;
 }
 
 void CMainWnd::RunSyncStep(uint32_t nowMs) {
-  const uint8_t brightness = LightTables::kBrightness[std::min<uint8_t>(m_syncRecord[1], 4)];
-  const uint8_t speed = std::min<uint8_t>(m_syncRecord[2], 4);
-  const uint8_t direction = m_syncRecord[3];
-  const bool multicolour = m_syncRecord[4] != 0;
-  const auto& wheel = LightTables::kColourWheel;
-  uint8_t c0 = m_syncRecord[5], c1 = m_syncRecord[6], c2 = m_syncRecord[7];
-  switch (m_syncMode) {
-    case 0: {
-      m_syncPhase = CMarovexUSBDevice::StepPhase(direction, 128, m_syncPhase, 1);
-      if (multicolour && m_syncPhase < 2)
-        m_syncColourIndex = CMarovexUSBDevice::StepPhase(1, 192, m_syncColourIndex, 16);
-      if (multicolour) {
-        c0 = wheel[m_syncColourIndex][0];
-        c1 = wheel[m_syncColourIndex][1];
-        c2 = wheel[m_syncColourIndex][2];
-      }
-      uint8_t alpha =
-          static_cast<uint8_t>(LightTables::kBreathingCurve[m_syncPhase & 0x7F] * brightness / 256);
-      SetAllLeds(c0, c1, c2, alpha);
-      break;
-    }
-    case 1:
-      SetAllLeds(c0, c1, c2, brightness);
-      break;
-    case 2:
-      if (nowMs - m_syncLastToggle >= static_cast<uint32_t>(kSyncIntervals[speed]) * 200u) {
-        m_syncBlink = !m_syncBlink;
-        m_syncLastToggle = nowMs;
-        m_syncFlashPosition = static_cast<uint8_t>(m_syncFlashPosition + 14);
-        if (m_syncFlashPosition >= 192) m_syncFlashPosition = 0;
-      }
-      if (m_syncBlink) {
-        if (multicolour) {
-          c0 = wheel[m_syncFlashPosition][0];
-          c1 = wheel[m_syncFlashPosition][1];
-          c2 = wheel[m_syncFlashPosition][2];
-        }
-        SetAllLeds(c0, c1, c2, brightness);
-      } else {
-        SetAllLeds(0, 0, 0, 0);
-      }
-      break;
-    case 3:
-      m_syncPhase = CMarovexUSBDevice::StepPhase(1, 192, m_syncPhase, 1);
-      SetAllLeds(wheel[m_syncPhase][0], wheel[m_syncPhase][1], wheel[m_syncPhase][2], brightness);
-      break;
-    default:
-      SetAllLeds(0, 0, 0, 0);
-      break;
-  }
+  // Sync modes 0..4.
+  static constexpr std::array<BaseEffect, 5> kSyncEffects = {BaseEffect::Breathing,
+                                                             BaseEffect::Static, BaseEffect::Flash,
+                                                             BaseEffect::Spectrum, BaseEffect::Off};
+  const BaseEffect effect = m_syncMode >= 0 && m_syncMode < static_cast<int>(kSyncEffects.size())
+                                ? kSyncEffects[static_cast<size_t>(m_syncMode)]
+                                : BaseEffect::Off;
+  LightEffectState& state = effect == BaseEffect::Flash ? m_syncFlashState : m_syncState;
+  const uint32_t entry = StepOf(effect)(state, m_syncParams, nowMs, kSyncEffectRules);
+  SetAllLeds(LedC0(entry), LedC1(entry), LedC2(entry), LedAlpha(entry));
 }
 
 }  // namespace korvalen

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/DataFolders.h"
+#include "profile/ProfilePaths.h"
 
 namespace korvalen {
 namespace {
@@ -160,24 +161,27 @@ DeviceIdentity FamilyIdentity(const DeviceSlotList& slots, int slotIndex) {
   return start;
 }
 
+namespace {
+
+// Icon kinds of products that are no supported family; their entries still get an icon.
+constexpr uint16_t kOtherHeadsetIconType = 4;
+constexpr uint16_t kHubIconType = 5;
+
+}  // namespace
+
 std::optional<std::string> ListIconPrefix(uint16_t deviceType, uint16_t variant) {
-  switch (deviceType) {
-    case 1:
-      return "kb";
-    case 2:
-      return "ms";
-    case 3:
-      if (variant == 0) return "hard_mp";
-      if (variant == 1) return "soft_mp";
-      return std::nullopt;
-    case 4:
-    case 7:
-      return "hd";
-    case 5:
-      return "hub";
-    default:
-      return "unknow";
+  // An entry shows the type of its family's primary variant.
+  for (const DeviceFamily& family : kDeviceFamilies) {
+    if (family.wired.deviceType != deviceType) continue;
+    const ListIconRule& rule = family.listIcon;
+    if (!rule.anyVariant.empty()) return std::string(rule.anyVariant);
+    if (variant < rule.byVariant.size() && !rule.byVariant[variant].empty())
+      return std::string(rule.byVariant[variant]);
+    return std::nullopt;
   }
+  if (deviceType == kOtherHeadsetIconType) return "hd";
+  if (deviceType == kHubIconType) return "hub";
+  return "unknow";
 }
 
 DeviceListIcon ListIconForPrefix(const std::string& prefix) {
@@ -199,13 +203,13 @@ std::optional<DeviceListIcon> ListIconFor(uint16_t deviceType, uint16_t variant)
 }
 
 std::string KindDefaultProfileFile(int kindRow) {
-  if (kindRow < 0 || kindRow >= static_cast<int>(kKindCount)) return {};
-  return DefaultDataFolder() + std::string(kDeviceKinds[kindRow].kindName) + ".Json";
+  const DeviceFamily* family = FamilyOfRow(kindRow);
+  return family ? DefaultProfilePathOf(family->kindName) : std::string();
 }
 
 std::string KindUserFolder(int kindRow) {
-  if (kindRow < 0 || kindRow >= static_cast<int>(kKindCount)) return {};
-  return KindDataFolder(std::string(kDeviceKinds[kindRow].kindName));
+  const DeviceFamily* family = FamilyOfRow(kindRow);
+  return family ? KindDataFolder(std::string(family->kindName)) : std::string();
 }
 
 }  // namespace korvalen

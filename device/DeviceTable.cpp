@@ -3,52 +3,73 @@
 namespace korvalen {
 namespace {
 
-DeviceIdentity Row(uint16_t vid, uint16_t pid, uint16_t mi, uint16_t col, uint16_t type,
-                   uint16_t role, uint16_t usagePage, uint16_t usage, uint16_t paired,
-                   uint16_t partner) {
+static_assert(kDeviceKinds.size() == kDeviceFamilies.size());
+
+// Every row of the supported-device table belongs to exactly one interface of one family.
+constexpr bool EveryRowOnce() {
+  std::array<int, kSupportedDeviceCount> uses{};
+  auto use = [&uses](int slot) {
+    if (slot < 0 || slot >= static_cast<int>(kSupportedDeviceCount)) return false;
+    ++uses[static_cast<size_t>(slot)];
+    return true;
+  };
+  for (const DeviceFamily& f : kDeviceFamilies) {
+    for (const FamilyVariant* v : {&f.wired, &f.wireless}) {
+      if (!v->Exists()) continue;
+      if (!use(v->commandSlot)) return false;
+      if (v->eventSlot >= 0 && !use(v->eventSlot)) return false;
+    }
+  }
+  for (int n : uses)
+    if (n != 1) return false;
+  return true;
+}
+static_assert(EveryRowOnce(), "the families fill every supported-device row once");
+
+DeviceIdentity Row(uint16_t vendorId, const FamilyVariant& variant, const InterfaceShape& shape,
+                   uint16_t role, bool paired, int partner) {
   DeviceIdentity id;
-  id.vendorId = vid;
-  id.productId = pid;
-  id.interfaceNumber = mi;
-  id.collectionNumber = col;
-  id.deviceType = type;
+  id.vendorId = vendorId;
+  id.productId = variant.productId;
+  id.interfaceNumber = shape.interfaceNumber;
+  id.collectionNumber = shape.collectionNumber;
+  id.deviceType = variant.deviceType;
   id.role = role;
-  id.usagePage = usagePage;
-  id.usage = usage;
-  id.paired = paired;
-  id.partnerIndex = partner;
+  id.usagePage = shape.usagePage;
+  id.usage = shape.usage;
+  id.paired = paired ? 1 : 0;
+  id.partnerIndex = paired ? static_cast<uint16_t>(partner) : 0;
   return id;
+}
+
+std::array<DeviceIdentity, kSupportedDeviceCount> MakeTable() {
+  std::array<DeviceIdentity, kSupportedDeviceCount> table{};
+  for (const DeviceFamily& f : kDeviceFamilies) {
+    // The two variants of a family are each other's partners, role by role.
+    const bool paired = f.wired.Exists() && f.wireless.Exists();
+    for (const FamilyVariant* v : {&f.wired, &f.wireless}) {
+      if (!v->Exists()) continue;
+      const FamilyVariant& partner = v == &f.wired ? f.wireless : f.wired;
+      table[static_cast<size_t>(v->commandSlot)] =
+          Row(f.vendorId, *v, f.command, kRoleCommand, paired, partner.commandSlot);
+      if (v->eventSlot >= 0)
+        table[static_cast<size_t>(v->eventSlot)] =
+            Row(f.vendorId, *v, f.event, kRoleEvent, paired, partner.eventSlot);
+    }
+  }
+  return table;
 }
 
 }  // namespace
 
 const std::array<DeviceIdentity, kSupportedDeviceCount>& SupportedDevices() {
-  using T = DeviceType;
-  static const std::array<DeviceIdentity, kSupportedDeviceCount> table = {
-      Row(0x320F, 0x8989, 1, 4, T::KeyboardWired, kRoleCommand, 0xFF1C, 0x92, 1, 2),
-      Row(0x320F, 0x8989, 1, 3, T::KeyboardWired, kRoleEvent, 0x000C, 0x01, 1, 3),
-      Row(0x320F, 0x505E, 1, 4, T::KeyboardWireless, kRoleCommand, 0xFF1C, 0x92, 1, 0),
-      Row(0x320F, 0x505E, 1, 3, T::KeyboardWireless, kRoleEvent, 0x000C, 0x01, 1, 1),
-      Row(0x320F, 0x221C, 1, 4, T::MouseWired, kRoleCommand, 0xFF1C, 0x92, 1, 6),
-      Row(0x320F, 0x221C, 1, 3, T::MouseWired, kRoleEvent, 0x000C, 0x01, 1, 7),
-      Row(0x320F, 0x221D, 1, 4, T::MouseWireless, kRoleCommand, 0xFF1C, 0x92, 1, 4),
-      Row(0x320F, 0x221D, 1, 3, T::MouseWireless, kRoleEvent, 0x000C, 0x01, 1, 5),
-      Row(0x320F, 0x1004, 1, 4, T::MousePad, kRoleCommand, 0xFF1C, 0x92, 0, 0),
-      Row(0x320F, 0x1004, 1, 3, T::MousePad, kRoleEvent, 0x000C, 0x01, 0, 0),
-      // The headset's only interface is a consumer-control collection, yet it is the command one.
-      Row(0x0C76, 0x1630, 3, 0, T::Headset, kRoleCommand, 0x000C, 0x01, 0, 0),
-  };
+  static const std::array<DeviceIdentity, kSupportedDeviceCount> table = MakeTable();
   return table;
 }
 
 int FindKind(uint16_t vendorId, uint16_t productId, uint16_t deviceType, uint16_t role) {
-  for (size_t i = 0; i < kDeviceKinds.size(); ++i) {
-    const DeviceKind& k = kDeviceKinds[i];
-    if (k.vendorId == vendorId && k.productId == productId && k.deviceType == deviceType &&
-        k.role == role)
-      return static_cast<int>(i);
-  }
-  return -1;
+  const DeviceFamily* family = FamilyOfSearchKey(vendorId, productId, deviceType, role);
+  return family ? ToInt(family->kindRow) : -1;
 }
 
 }  // namespace korvalen

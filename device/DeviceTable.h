@@ -1,33 +1,22 @@
 #pragma once
-// The supported products: one row per HID interface that matters, and one row per product kind
-// with the files and sizes of its panel.
+// The supported products: one row per HID interface that matters, made from the family table, and
+// the kind tables, which are the family table's columns the main window builds panels from.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "device/DeviceFamilies.h"
+#include "device/DeviceType.h"
+
 namespace korvalen {
 
-// Device type codes.
-struct DeviceType {
-  static constexpr uint16_t KeyboardWired = 1;
-  static constexpr uint16_t KeyboardWireless = 9;
-  static constexpr uint16_t MouseWired = 2;
-  static constexpr uint16_t MouseWireless = 6;
-  static constexpr uint16_t MousePad = 3;
-  static constexpr uint16_t Headset = 7;
-};
-
-// Interface roles.
-constexpr uint16_t kRoleCommand = 0;
-constexpr uint16_t kRoleEvent = 255;
-
 // Kind indices handed to the device objects.
-constexpr int kKindKeyboard = 0;
-constexpr int kKindMouse = 1;
-constexpr int kKindMousePad = 2;
-constexpr int kKindHeadset = 3;
+constexpr int kKindKeyboard = ToInt(KindIndex::Keyboard);
+constexpr int kKindMouse = ToInt(KindIndex::Mouse);
+constexpr int kKindMousePad = ToInt(KindIndex::MousePad);
+constexpr int kKindHeadset = ToInt(KindIndex::Headset);
 
 struct DeviceIdentity {
   uint16_t vendorId = 0;
@@ -46,7 +35,8 @@ struct DeviceIdentity {
 
 constexpr size_t kSupportedDeviceCount = 11;
 
-// The supported-device table in its fixed order (connected 0, path empty in every row).
+// The supported-device table in its fixed order (connected 0, path empty in every row): each
+// family's interfaces at the rows its variants name, partners paired across the variants.
 const std::array<DeviceIdentity, kSupportedDeviceCount>& SupportedDevices();
 
 struct DeviceKind {
@@ -72,28 +62,23 @@ struct KindLayout {
   std::string_view lightingFileStem;
 };
 
-constexpr size_t kKindCount = 4;
+constexpr DeviceKind KindOf(const DeviceFamily& f) {
+  return {f.kindName,        kDeviceOptionLayout, kDeviceTabGroup, kPowerContainer,   f.vendorId,
+          f.wired.productId, f.wired.deviceType,  kRoleCommand,    ToInt(f.kindIndex)};
+}
 
-inline constexpr std::string_view kDeviceOptionLayout = "XML/CustomControlXML/DeviceOption.xml";
-inline constexpr std::string_view kPowerPanelLayout = "XML/CustomControlXML/MpDevicePower.xml";
+constexpr KindLayout KindLayoutOf(const DeviceFamily& f) {
+  return {f.ledCount,      f.keyCount,         f.powerPolling,
+          f.mouseLedIndex, f.deviceLayoutFile, f.lightingFileStem};
+}
 
-inline constexpr std::array<DeviceKind, kKindCount> kDeviceKinds = {{
-    {"mouse", kDeviceOptionLayout, "tab_header_device", "device_power_switch", 0x320F, 0x221C,
-     DeviceType::MouseWired, kRoleCommand, kKindMouse},
-    {"keyboard", kDeviceOptionLayout, "tab_header_device", "device_power_switch", 0x320F, 0x8989,
-     DeviceType::KeyboardWired, kRoleCommand, kKindKeyboard},
-    {"MousePad", kDeviceOptionLayout, "tab_header_device", "device_power_switch", 0x320F, 0x1004,
-     DeviceType::MousePad, kRoleCommand, kKindMousePad},
-    {"HD", kDeviceOptionLayout, "tab_header_device", "device_power_switch", 0x0C76, 0x1630,
-     DeviceType::Headset, kRoleCommand, kKindHeadset},
-}};
+inline constexpr std::array<DeviceKind, kKindCount> kDeviceKinds = {
+    KindOf(kDeviceFamilies[0]), KindOf(kDeviceFamilies[1]), KindOf(kDeviceFamilies[2]),
+    KindOf(kDeviceFamilies[3])};
 
-inline constexpr std::array<KindLayout, kKindCount> kKindLayouts = {{
-    {15, 11, 1, -1, "XML/DeviceXml/mousedevice.xml", "qermo_light"},
-    {170, 170, 1, -1, "XML/DeviceXml/keyboarddevice.xml", "qermo_light"},
-    {15, 0, 0, -1, "XML/DeviceXml/mousepaddevice.xml", "qermo_light"},
-    {13, 0, 0, -1, "XML/DeviceXml/hs6533device.xml", "qermo_light"},
-}};
+inline constexpr std::array<KindLayout, kKindCount> kKindLayouts = {
+    KindLayoutOf(kDeviceFamilies[0]), KindLayoutOf(kDeviceFamilies[1]),
+    KindLayoutOf(kDeviceFamilies[2]), KindLayoutOf(kDeviceFamilies[3])};
 
 // Kind row (not kind index) whose search key matches, first match; -1 when none.
 int FindKind(uint16_t vendorId, uint16_t productId, uint16_t deviceType, uint16_t role);

@@ -2,37 +2,35 @@
 
 namespace korvalen {
 
-namespace {
-
-constexpr uint32_t Word(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
-  return uint32_t(b0) | uint32_t(b1) << 8 | uint32_t(b2) << 16 | uint32_t(b3) << 24;
+LightParams LightParamsOf(const LightSetting& s) {
+  LightParams p;
+  p.mode = s.mode;
+  p.brightness = s.brightness;
+  p.speed = s.speed;
+  p.direction = s.direction;
+  p.multiColor = s.multiColor;
+  p.red = s.red;
+  p.green = s.green;
+  p.blue = s.blue;
+  p.zzccMode = s.zzccMode;
+  p.customGroup = s.customGroup;
+  p.oldMode = s.oldMode;
+  return p;
 }
 
-constexpr uint8_t ByteOf(const LightRecordWords& words, int index) {
-  return static_cast<uint8_t>(words[static_cast<size_t>(index / 4)] >> (8 * (index % 4)));
-}
-
-}  // namespace
-
-LightRecordWords LightRecordOf(const LightSetting& s) {
-  return {Word(s.mode, s.brightness, s.speed, s.direction),
-          Word(s.multiColor, s.red, s.green, s.blue), Word(0, s.zzccMode, s.customGroup, s.oldMode),
-          0};
-}
-
-LightSetting LightSettingOf(const LightRecordWords& words) {
+LightSetting LightSettingOf(const LightParams& p) {
   LightSetting s;
-  s.mode = ByteOf(words, 0);
-  s.brightness = ByteOf(words, 1);
-  s.speed = ByteOf(words, 2);
-  s.direction = ByteOf(words, 3);
-  s.multiColor = ByteOf(words, 4);
-  s.red = ByteOf(words, 5);
-  s.green = ByteOf(words, 6);
-  s.blue = ByteOf(words, 7);
-  s.zzccMode = ByteOf(words, 9);
-  s.customGroup = ByteOf(words, 10);
-  s.oldMode = ByteOf(words, 11);
+  s.mode = p.mode;
+  s.brightness = p.brightness;
+  s.speed = p.speed;
+  s.direction = p.direction;
+  s.multiColor = p.multiColor;
+  s.red = p.red;
+  s.green = p.green;
+  s.blue = p.blue;
+  s.zzccMode = p.zzccMode;
+  s.customGroup = p.customGroup;
+  s.oldMode = p.oldMode;
   return s;
 }
 

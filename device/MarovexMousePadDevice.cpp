@@ -8,18 +8,9 @@ CMarovexMousePadDevice::CMarovexMousePadDevice() {
   SetProfileDocument(&m_profile);
   m_lightingExitLog = "MS灯光线程设定退出";
   m_syncExitLog = "MS设备同步线程设定退出";
-  m_tickPerPass = true;
+  SetTicksPerPass(true);
   m_syncTimerDelayMs = 500;
-  // Colour cycle, breathing, static, blink and off; every mode steps at the flash period
-  // table's count.
-  constexpr auto ticks = LightTables::kFlashPeriods;
-  m_lightingModes = {
-      {1, &CMarovexUSBDevice::LightStepSpectrum, ticks},
-      {2, &CMarovexUSBDevice::LightStepBreathing, ticks},
-      {3, &CMarovexUSBDevice::LightStepStatic, ticks},
-      {4, &CMarovexUSBDevice::LightStepFlash, ticks},
-      {8, &CMarovexUSBDevice::LightStepOff, ticks},
-  };
+  m_lightingModes = PadLightingModes();
 }
 
 CMarovexMousePadDevice::~CMarovexMousePadDevice() {

@@ -12,7 +12,10 @@
 #include "device/panel/DeviceListEntry.h"
 #include "device/panel/DevicePowerPanel.h"
 #include "hid/HidDevice.h"
+#include "lighting/BaseEffects.h"
+#include "lighting/StepPhase.h"
 #include "profile/BasicProfiledata.h"
+#include "profile/ProfilePaths.h"
 #include "uilib/controls/UITabLayout.h"
 #include "uilib/core/UIHost.h"
 #include "uilib/core/UIString.h"
@@ -20,40 +23,6 @@
 namespace korvalen {
 
 namespace {
-
-constexpr std::array<uint8_t, 128> MakeBreathingCurve() {
-  constexpr std::array<uint8_t, 64> rising = {
-      0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  12,  14,  16,  18,  20,
-      22,  24,  27,  30,  33,  36,  39,  42,  45,  49,  53,  57,  61,  65,  69,  73,
-      77,  81,  85,  89,  94,  99,  104, 109, 114, 119, 124, 129, 134, 140, 146, 152,
-      158, 164, 170, 176, 182, 188, 194, 200, 206, 213, 220, 227, 234, 241, 248, 255};
-  std::array<uint8_t, 128> curve{};
-  for (size_t i = 0; i < 64; ++i) {
-    curve[i] = rising[i];
-    curve[127 - i] = rising[i];
-  }
-  return curve;
-}
-
-constexpr std::array<LightTables::Rgb, 256> MakeColourWheel() {
-  constexpr std::array<uint8_t, 32> up = {1,   3,   5,   7,   10,  14,  18,  22,  26,  32,  38,
-                                          44,  50,  57,  65,  73,  81,  89,  99,  109, 119, 129,
-                                          140, 152, 164, 176, 188, 200, 213, 227, 241, 255};
-  constexpr std::array<uint8_t, 32> down = {248, 234, 220, 206, 194, 182, 170, 158, 146, 134, 124,
-                                            114, 104, 94,  85,  77,  69,  61,  53,  47,  41,  35,
-                                            29,  24,  20,  16,  12,  8,   6,   4,   2,   0};
-  std::array<LightTables::Rgb, 256> wheel{};
-  for (size_t k = 0; k < 32; ++k) {
-    wheel[k] = {255, up[k], 0};
-    wheel[32 + k] = {down[k], 255, 0};
-    wheel[64 + k] = {0, 255, up[k]};
-    wheel[96 + k] = {0, down[k], 255};
-    wheel[128 + k] = {up[k], 0, 255};
-    wheel[160 + k] = {255, 0, down[k]};
-  }
-  for (size_t i = 192; i < 256; ++i) wheel[i] = wheel[i - 192];
-  return wheel;
-}
 
 uint32_t SteadyTicks() {
   return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -72,14 +41,7 @@ bool SplitIndexedName(std::string_view text, std::string_view* prefix, unsigned*
   return error == std::errc() && end != rest.data();
 }
 
-uint32_t EntryOf(const LightTables::Rgb& colour, uint8_t alpha) {
-  return PackLedColour(colour[0], colour[1], colour[2], alpha);
-}
-
 }  // namespace
-
-const std::array<uint8_t, 128> LightTables::kBreathingCurve = MakeBreathingCurve();
-const std::array<LightTables::Rgb, 256> LightTables::kColourWheel = MakeColourWheel();
 
 // What a synchronisation thread decodes with: its own copy of the interface's report layout, so
 // closing the path on the UI thread never pulls the tables from under a decode.
@@ -136,11 +98,9 @@ void CMarovexUSBDevice::SetLedCount(int count) {
   count = std::max(count, 0);
   if (count != GetLedCount()) {
     m_ledButtons.resize(static_cast<size_t>(count), nullptr);
-    m_ledColours = std::make_unique<std::atomic<uint32_t>[]>(static_cast<size_t>(count));
     m_ledWorkRecords.resize(static_cast<size_t>(count));
-    m_ledCount.store(count);
   }
-  for (int i = 0; i < count; ++i) m_ledColours[static_cast<size_t>(i)].store(0);
+  m_ledFrame.Resize(count);
   for (auto& record : m_ledWorkRecords) record.fill(0);
 }
 
@@ -174,7 +134,7 @@ std::string CMarovexUSBDevice::DefaultDataFolder() const {
 }
 
 std::string CMarovexUSBDevice::DefaultProfilePath() const {
-  return DefaultDataFolder() + m_kindName + ".Json";
+  return DefaultProfilePathOf(m_kindName);
 }
 
 std::string CMarovexUSBDevice::UserDataFolder() const {
@@ -183,12 +143,7 @@ std::string CMarovexUSBDevice::UserDataFolder() const {
 
 uint8_t CMarovexUSBDevice::StepPhase(uint8_t direction, uint8_t limit, uint8_t phase,
                                      uint8_t step) {
-  if (direction != 0) {
-    const int next = phase + step;
-    return next >= limit ? 0 : static_cast<uint8_t>(next);
-  }
-  const uint8_t next = static_cast<uint8_t>(phase - step);
-  return next >= limit ? static_cast<uint8_t>(limit - step) : next;
+  return korvalen::StepPhase(direction, limit, phase, step);
 }
 
 IDeviceKeyLight* CMarovexUSBDevice::GetKeyButton(int key) const {
@@ -201,36 +156,13 @@ IDeviceKeyLight* CMarovexUSBDevice::GetLedButton(int led) const {
   return m_ledButtons[static_cast<size_t>(led)];
 }
 
-std::array<uint32_t, 4> CMarovexUSBDevice::GetLightParams() const {
-  std::array<uint32_t, 4> words{};
-  for (size_t i = 0; i < words.size(); ++i) words[i] = m_lightRecord[i].load();
-  return words;
+LightRecordWords CMarovexUSBDevice::GetLightParams() const {
+  return PackLightRecord(m_light.Load());
 }
 
 uint8_t CMarovexUSBDevice::LightRecordByte(size_t index) const {
   if (index >= kLightRecordLength) return 0;
-  return static_cast<uint8_t>(m_lightRecord[index / 4].load(std::memory_order_relaxed) >>
-                              (8 * (index % 4)));
-}
-
-uint8_t CMarovexUSBDevice::GetKeyIntensity(int key) const {
-  if (key < 0 || key >= static_cast<int>(kKeyStateCount)) return 0;
-  return m_keyIntensity[static_cast<size_t>(key)].load(std::memory_order_relaxed);
-}
-
-void CMarovexUSBDevice::SetKeyIntensity(int key, uint8_t value) {
-  if (key < 0 || key >= static_cast<int>(kKeyStateCount)) return;
-  m_keyIntensity[static_cast<size_t>(key)].store(value, std::memory_order_relaxed);
-}
-
-uint8_t CMarovexUSBDevice::GetKeyRing(int position) const {
-  if (position < 0 || position >= static_cast<int>(kKeyRingLength)) return 0;
-  return m_keyRing[static_cast<size_t>(position)].load(std::memory_order_relaxed);
-}
-
-void CMarovexUSBDevice::SetKeyRing(int position, uint8_t value) {
-  if (position < 0 || position >= static_cast<int>(kKeyRingLength)) return;
-  m_keyRing[static_cast<size_t>(position)].store(value, std::memory_order_relaxed);
+  return static_cast<uint8_t>(GetLightParams()[index / 4] >> (8 * (index % 4)));
 }
 
 // ---- Binding ----
@@ -290,13 +222,7 @@ void CMarovexUSBDevice::BindKeyButtons() {
 // ---- Effect steps ----
 
 uint8_t CMarovexUSBDevice::Brightness() const {
-  return LightTables::kBrightness[std::min<uint8_t>(LightRecordByte(1), 4)];
-}
-
-void CMarovexUSBDevice::FillAll(uint32_t entry) {
-  const int count = GetLedCount();
-  for (int i = 0; i < count; ++i)
-    m_ledColours[static_cast<size_t>(i)].store(entry, std::memory_order_relaxed);
+  return LightTables::BrightnessOf(m_light.Load().brightness);
 }
 
 int CMarovexUSBDevice::ShowKeyAssignments() {
@@ -305,87 +231,39 @@ int CMarovexUSBDevice::ShowKeyAssignments() {
   return 1;
 }
 
+void CMarovexUSBDevice::RunBaseStep(BaseEffectStep step) {
+  const LightEffectState before = m_effect.Load();
+  LightEffectState state = before;
+  FillAll(step(state, m_light.Load(), m_tickSource(), kDeviceEffectRules));
+  m_effect.Update(before, state);
+}
+
 void CMarovexUSBDevice::LightStepBreathing() {
-  const uint8_t phase = StepPhase(LightRecordByte(3), 128, GetPhase(), 1);
-  m_phase.store(phase, std::memory_order_relaxed);
-  uint8_t index = GetColourIndex();
-  if (phase == 0) {
-    index = static_cast<uint8_t>(index + 16);
-    if (index > 192) index = 0;
-    m_colourIndex.store(index, std::memory_order_relaxed);
-  }
-  const LightTables::Rgb fixed{LightRecordByte(5), LightRecordByte(6), LightRecordByte(7)};
-  const LightTables::Rgb& colour = LightRecordByte(4) ? LightTables::kColourWheel[index] : fixed;
-  FillAll(EntryOf(colour,
-                  static_cast<uint8_t>(LightTables::kBreathingCurve[phase] * Brightness() >> 8)));
+  RunBaseStep(StepBreathing);
 }
 
 void CMarovexUSBDevice::LightStepBreathingCycle() {
-  const uint8_t phase = StepPhase(LightRecordByte(3), 128, GetPhase(), 1);
-  m_phase.store(phase, std::memory_order_relaxed);
-  uint8_t index = GetColourIndex();
-  // The index may still hold a wheel position of another effect.
-  if (index >= LightTables::kFourColours.size()) index = 0;
-  if (phase == 0 && ++index >= LightTables::kFourColours.size()) index = 0;
-  m_colourIndex.store(index, std::memory_order_relaxed);
-  FillAll(EntryOf(LightTables::kFourColours[index],
-                  static_cast<uint8_t>(LightTables::kBreathingCurve[phase] * Brightness() >> 8)));
+  RunBaseStep(StepBreathingCycle);
 }
 
 void CMarovexUSBDevice::LightStepStatic() {
-  FillAll(PackLedColour(LightRecordByte(5), LightRecordByte(6), LightRecordByte(7), Brightness()));
+  RunBaseStep(StepStatic);
 }
 
 void CMarovexUSBDevice::LightStepSpectrum() {
-  const uint8_t phase = StepPhase(LightRecordByte(3), 192, GetPhase(), 1);
-  m_phase.store(phase, std::memory_order_relaxed);
-  FillAll(EntryOf(LightTables::kColourWheel[phase], Brightness()));
+  RunBaseStep(StepSpectrum);
 }
 
 void CMarovexUSBDevice::LightStepFlash() {
-  const uint32_t now = m_tickSource();
-  const uint32_t period = LightTables::kFlashPeriods[std::min<uint8_t>(LightRecordByte(2), 4)] *
-                          uint32_t(LightTables::kFlashPeriodUnitMs);
-  uint8_t phase = GetPhase();
-  uint8_t blink = GetBlinkState();
-  if (now - GetLastToggleTime() >= period) {
-    blink = blink ? 0 : 1;
-    m_lastToggleTime.store(now, std::memory_order_relaxed);
-    phase = static_cast<uint8_t>(phase + 16);
-    if (phase >= 192) phase = 0;
-    m_blinkState.store(blink, std::memory_order_relaxed);
-    m_phase.store(phase, std::memory_order_relaxed);
-  }
-  if (!blink) {
-    FillAll(0);
-    return;
-  }
-  const LightTables::Rgb fixed{LightRecordByte(5), LightRecordByte(6), LightRecordByte(7)};
-  FillAll(EntryOf(LightRecordByte(4) ? LightTables::kColourWheel[phase] : fixed, Brightness()));
+  RunBaseStep(StepFlash);
 }
 
 void CMarovexUSBDevice::LightStepFlashCycle() {
-  const uint32_t now = m_tickSource();
-  const uint32_t period = LightTables::kFlashPeriods[std::min<uint8_t>(LightRecordByte(2), 4)] *
-                          uint32_t(LightTables::kFlashPeriodUnitMs);
-  uint8_t phase = GetPhase();
-  // The phase may still hold a wheel position of another effect.
-  if (phase >= LightTables::kFourColours.size()) phase = 0;
-  uint8_t blink = GetBlinkState();
-  if (now - GetLastToggleTime() >= period) {
-    blink = blink ? 0 : 1;
-    m_lastToggleTime.store(now, std::memory_order_relaxed);
-    // The colour moves on when the light comes on; moving it on every toggle as well would
-    // show only two of the four colours.
-    if (blink && ++phase >= LightTables::kFourColours.size()) phase = 0;
-    m_blinkState.store(blink, std::memory_order_relaxed);
-  }
-  m_phase.store(phase, std::memory_order_relaxed);
-  FillAll(blink ? EntryOf(LightTables::kFourColours[phase], Brightness()) : 0);
+  RunBaseStep(StepFlashCycle);
 }
 
 void CMarovexUSBDevice::LightStepOff() {
-  FillAll(0);
+  RunBaseStep(StepOff);
 }
 
 // ---- Frame output ----
@@ -408,7 +286,7 @@ void CMarovexUSBDevice::SendLightFrame() {
   std::array<uint8_t, kLightFrameLength> frame{};
   const int count = GetLedCount();
   for (int i = 0; i < std::min(count, kFrameLedLimit); ++i) {
-    const uint32_t entry = m_ledColours[static_cast<size_t>(i)].load(std::memory_order_relaxed);
+    const uint32_t entry = m_ledFrame.Get(i);
     const uint8_t alpha = LedAlpha(entry);
     const size_t at = 3 * static_cast<size_t>(i);
     frame[at] = static_cast<uint8_t>(LedC0(entry) * alpha >> 8);
@@ -422,13 +300,11 @@ void CMarovexUSBDevice::SendLightFrame() {
 }
 
 void CMarovexUSBDevice::SetLedColor(int index, uint32_t value) {
-  if (index < 0 || index >= GetLedCount()) return;
-  m_ledColours[static_cast<size_t>(index)].store(value, std::memory_order_relaxed);
+  m_ledFrame.Set(index, value);
 }
 
 uint32_t CMarovexUSBDevice::GetLedColor(int index) const {
-  if (index < 0 || index >= GetLedCount()) return 0;
-  return m_ledColours[static_cast<size_t>(index)].load(std::memory_order_relaxed);
+  return m_ledFrame.Get(index);
 }
 
 // ---- The I/O worker ----
@@ -556,7 +432,7 @@ void CMarovexUSBDevice::SaveProfile() {
 }
 
 std::string CMarovexUSBDevice::CurrentProfilePath() const {
-  return UserDataFolder() + m_currentProfileId + ".Json";
+  return ProfileFilePath(UserDataFolder(), m_currentProfileId);
 }
 
 std::string CMarovexUSBDevice::LightingFilePath() const {
@@ -564,13 +440,21 @@ std::string CMarovexUSBDevice::LightingFilePath() const {
 }
 
 void CMarovexUSBDevice::TakeLightSetting(const LightSetting& setting) {
-  const LightRecordWords words = LightRecordOf(setting);
-  if (LightRecordByte(0) != setting.mode) {
+  RunLightParams(LightParamsOf(setting));
+}
+
+void CMarovexUSBDevice::RunLightParams(const LightParams& params) {
+  if (m_light.Mode() != params.mode) {
     ClearKeyStates();
     SetPhase(0);
     SetColourIndex(0);
   }
-  CMarovexUSBDevice::SetLightParams(words[0], words[1], words[2], words[3]);
+  m_light.Store(params);
+}
+
+void CMarovexUSBDevice::StoreLightParams(const LightParams& params) {
+  RunLightParams(params);
+  if (m_profileDocument) m_profileDocument->SetLightInfo(LightSettingOf(params));
 }
 
 void CMarovexUSBDevice::BindPageControls(std::string_view selectPanel) {
@@ -614,11 +498,7 @@ int CMarovexUSBDevice::GetKindIndex() const {
 }
 
 void CMarovexUSBDevice::SetLightParams(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) {
-  m_lightRecord[0].store(w0);
-  m_lightRecord[1].store(w1);
-  m_lightRecord[2].store(w2);
-  m_lightRecord[3].store(w3);
-  if (m_profileDocument) m_profileDocument->SetLightInfo(LightSettingOf({w0, w1, w2, w3}));
+  StoreLightParams(UnpackLightRecord({w0, w1, w2, w3}));
 }
 
 void CMarovexUSBDevice::SetLightColor(uint32_t a, uint32_t b, uint32_t c) {
@@ -634,42 +514,19 @@ MusicColourWords CMarovexUSBDevice::GetLightColor(bool takeSwatch) {
 // ---- Reactive key operations ----
 
 void CMarovexUSBDevice::KeyFadeStep(int key, int curve) {
-  if (key < 0 || key >= static_cast<int>(kKeyStateCount)) return;
-  const int v = m_keyIntensity[static_cast<size_t>(key)].load(std::memory_order_relaxed);
-  int step = 0;
-  if (curve == 0) {
-    step = v >= 128 ? 40 : (v & 0x40) ? 30 : (v & 0x20) ? 15 : v > 16 ? 8 : v > 0 ? 1 : 0;
-  } else if (curve == 29) {
-    step = (v & 0x90) ? 45 : (v & 0x70) ? 35 : v > 0 ? 1 : 0;
-  } else {
-    step = v >= 128 ? 40 : (v & 0x40) ? 30 : (v & 0x20) ? 10 : v > 16 ? 8 : v > 0 ? 1 : 0;
-  }
-  // Curve 29 can overshoot 0 (bit 4 set below 45); a fading key stays dark instead of wrapping.
-  m_keyIntensity[static_cast<size_t>(key)].store(static_cast<uint8_t>(std::max(v - step, 0)),
-                                                 std::memory_order_relaxed);
+  m_keyStates.Fade(key, curve);
 }
 
 void CMarovexUSBDevice::MarkPressedKeys() {
-  for (size_t i = 0; i < 9; ++i)
-    if (m_keyRing[i].load(std::memory_order_relaxed) != 0)
-      m_keyIntensity[i].store(255, std::memory_order_relaxed);
+  m_keyStates.MarkPressed();
 }
 
 void CMarovexUSBDevice::RotateKeyRing(bool right) {
-  std::array<uint8_t, kKeyRingLength> ring{};
-  for (size_t i = 0; i < kKeyRingLength; ++i)
-    ring[i] = m_keyRing[i].load(std::memory_order_relaxed);
-  if (right)
-    std::rotate(ring.rbegin(), ring.rbegin() + 1, ring.rend());
-  else
-    std::rotate(ring.begin(), ring.begin() + 1, ring.end());
-  for (size_t i = 0; i < kKeyRingLength; ++i)
-    m_keyRing[i].store(ring[i], std::memory_order_relaxed);
+  m_keyStates.Rotate(right);
 }
 
 void CMarovexUSBDevice::ClearKeyStates() {
-  for (auto& v : m_keyIntensity) v.store(0, std::memory_order_relaxed);
-  for (auto& v : m_keyRing) v.store(0, std::memory_order_relaxed);
+  m_keyStates.Clear();
 }
 
 // ---- Function pages ----
@@ -716,56 +573,67 @@ void CMarovexUSBDevice::SetSleepFunction(std::function<void(int)> sleep) {
   if (sleep) m_sleep = std::move(sleep);
 }
 
+void CMarovexUSBDevice::SetTicksPerPass(bool perPass) {
+  m_tickPerPass = perPass;
+  m_ticks.SetCounting(perPass ? LightTickCounter::Counting::PerPass
+                              : LightTickCounter::Counting::ByClock);
+}
+
 uint8_t CMarovexUSBDevice::LightingThreadMode() const {
-  return LightRecordByte(0);
+  return m_light.Mode();
 }
 
 uint8_t CMarovexUSBDevice::LightingThreadSpeed() const {
-  return LightRecordByte(2);
+  return m_light.Speed();
 }
 
 void CMarovexUSBDevice::LightingDefaultStep() {}
 
 void CMarovexUSBDevice::OnEventCode(uint16_t) {}
 
+void CMarovexUSBDevice::RunBaseEffect(BaseEffect effect) {
+  switch (effect) {
+    case BaseEffect::Breathing:
+      return LightStepBreathing();
+    case BaseEffect::BreathingCycle:
+      return LightStepBreathingCycle();
+    case BaseEffect::Static:
+      return LightStepStatic();
+    case BaseEffect::Spectrum:
+      return LightStepSpectrum();
+    case BaseEffect::Flash:
+      return LightStepFlash();
+    case BaseEffect::FlashCycle:
+      return LightStepFlashCycle();
+    case BaseEffect::Off:
+      return LightStepOff();
+  }
+}
+
 CMarovexUSBDevice::LightingPass CMarovexUSBDevice::LightingThreadStep(uint32_t nowMs) {
   if (!m_commandChannel.IsOpen()) return LightingPass::ChannelClosed;
   if (m_commandChannel.IsLightingSuspended()) return LightingPass::Suspended;
-  if (m_tickPerPass) {
-    ++m_tickCount;
-  } else if (nowMs - m_lastCountedTick > 1) {
-    m_lastCountedTick = nowMs;
-    ++m_tickCount;
+  m_ticks.CountPass(nowMs);
+  const LightingModeRow* row = FindLightingMode(m_lightingModes, LightingThreadMode());
+  if (!row) {
+    LightingDefaultStep();
+    return LightingPass::Default;
   }
-  const uint8_t mode = LightingThreadMode();
-  const uint8_t speed = std::min<uint8_t>(LightingThreadSpeed(), 4);
-  for (const LightingMode& entry : m_lightingModes) {
-    if (entry.mode != mode) continue;
-    if (m_tickCount < entry.ticksBySpeed[speed]) return LightingPass::Counted;
-    (this->*entry.step)();
-    m_tickCount = 0;
-    return LightingPass::Stepped;
-  }
-  LightingDefaultStep();
-  return LightingPass::Default;
+  const uint8_t speed = std::min<uint8_t>(LightingThreadSpeed(), LightTables::kTopLevel);
+  if (!m_ticks.TakeStep(row->ticksBySpeed[speed])) return LightingPass::Counted;
+  RunBaseEffect(row->effect);
+  return LightingPass::Stepped;
 }
 
 uint32_t CMarovexUSBDevice::IdleTicksBeforeNextStep() const {
-  const uint8_t mode = LightingThreadMode();
-  const uint8_t speed = std::min<uint8_t>(LightingThreadSpeed(), 4);
-  for (const LightingMode& entry : m_lightingModes) {
-    if (entry.mode != mode) continue;
-    const uint32_t threshold = entry.ticksBySpeed[speed];
-    return m_tickCount + 1 >= threshold ? 0 : threshold - m_tickCount - 1;
-  }
-  return 0;  // the default step runs on every pass
+  const LightingModeRow* row = FindLightingMode(m_lightingModes, LightingThreadMode());
+  if (!row) return 0;  // the default step runs on every pass
+  const uint8_t speed = std::min<uint8_t>(LightingThreadSpeed(), LightTables::kTopLevel);
+  return m_ticks.IdleTicksBefore(row->ticksBySpeed[speed]);
 }
 
 void CMarovexUSBDevice::CountIdleTicks(uint32_t ticks, uint32_t nowMs) {
-  if (ticks == 0) return;
-  m_tickCount += ticks;
-  // The last of them was counted 2 ms ago, so the coming pass counts again.
-  if (!m_tickPerPass) m_lastCountedTick = nowMs - 2;
+  m_ticks.CountIdle(ticks, nowMs);
 }
 
 void CMarovexUSBDevice::StopThread(std::unique_ptr<WorkerThread>& thread,
@@ -795,8 +663,7 @@ void CMarovexUSBDevice::StopThread(std::unique_ptr<WorkerThread>& thread,
 
 void CMarovexUSBDevice::StartLightingThread() {
   StopLightingThread();
-  m_tickCount = 0;
-  m_lastCountedTick = m_tickSource();
+  m_ticks.Start(m_tickSource());
   m_lightingStop = std::make_shared<ManualResetEvent>();
   m_lightingThread = std::make_unique<WorkerThread>(0, WorkerLogTexts::Device());
   m_lightingThread->SetName("kv-light-" + m_threadTag);

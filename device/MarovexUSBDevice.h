@@ -3,18 +3,18 @@
 // product family: it is built from the kind's device layout, its children are the panel's
 // controls, and one object serves both variants (cable, receiver) of a family for the life of the
 // main window. The base holds the two command channels and the family identity, ties the panel's
-// key and LED buttons to key and LED indexes, runs the host-side lighting engine (LED colour list,
-// lighting record, effect steps, frame output), and runs the two worker threads every subclass
-// uses: the lighting thread and the device synchronisation thread.
+// key and LED buttons to key and LED indexes, runs the host-side lighting engine of lighting/ (LED
+// frame, light setting, effect state, key states) with its effect steps and frame output, and runs
+// the two worker threads every subclass uses: the lighting thread and the device synchronisation
+// thread.
 //
 // Threads: the UI thread (notifications, the list entry's timers, the LED preview), the I/O worker
 // (every command-channel transfer: lighting frames, link checks, power polls, ready and sync
-// sequences; see DeviceIoWorker.h), the lighting thread (effect steps write the LED colour list)
-// and one synchronisation thread per attached event interface (arms a list-entry timer, nothing
-// else). The LED colour list, the effect state,
-// the lighting record and the key states are shared without a lock: every entry is an atomic
-// 4-byte (or 1-byte) value, so a frame may mix two consecutive steps but never reads a
-// half-written entry.
+// sequences; see DeviceIoWorker.h), the lighting thread (effect steps write the LED frame) and
+// one synchronisation thread per attached event interface (arms a list-entry timer, nothing
+// else). The LED frame, the effect state, the light setting and the key states are shared without
+// a lock: each is made of atomic fields and entries, so a frame may mix two consecutive steps but
+// never reads a half-written entry.
 
 #include <array>
 #include <atomic>
@@ -33,6 +33,14 @@
 #include "device/panel/DeviceLightingPanel.h"
 #include "device/panel/DeviceProfilePanel.h"
 #include "hid/HidCommandChannel.h"
+#include "lighting/KeyStates.h"
+#include "lighting/LedEntry.h"
+#include "lighting/LedFrame.h"
+#include "lighting/LightEffectState.h"
+#include "lighting/LightParams.h"
+#include "lighting/LightTables.h"
+#include "lighting/LightTickCounter.h"
+#include "lighting/LightingModes.h"
 #include "uilib/controls/UIHorizontalLayout.h"
 #include "uilib/core/UIManager.h"
 
@@ -50,43 +58,11 @@ class IDevicePowerPanel;
 struct KeyAssignmentRecord;
 struct LightSetting;
 
-// One LED colour entry: colour bytes c0, c1, c2 and alpha, packed low byte first.
-constexpr uint32_t PackLedColour(uint8_t c0, uint8_t c1, uint8_t c2, uint8_t alpha) {
-  return uint32_t(c0) | uint32_t(c1) << 8 | uint32_t(c2) << 16 | uint32_t(alpha) << 24;
-}
-constexpr uint8_t LedC0(uint32_t entry) {
-  return uint8_t(entry);
-}
-constexpr uint8_t LedC1(uint32_t entry) {
-  return uint8_t(entry >> 8);
-}
-constexpr uint8_t LedC2(uint32_t entry) {
-  return uint8_t(entry >> 16);
-}
-constexpr uint8_t LedAlpha(uint32_t entry) {
-  return uint8_t(entry >> 24);
-}
-
 // The colour an LED button shows for an entry, as 0x00BBGGRR. The colour bytes are red, green and
 // blue, so the button gets them in that order and the preview matches the device.
 constexpr uint32_t LedButtonColour(uint32_t entry) {
   return entry & 0x00FFFFFF;
 }
-
-// Constant tables of the base effects.
-struct LightTables {
-  using Rgb = std::array<uint8_t, 3>;
-  static constexpr std::array<uint8_t, 5> kBrightness = {0, 63, 126, 190, 255};
-  static const std::array<uint8_t, 128> kBreathingCurve;
-  // 256 entries; 192..255 repeat 0..63, so any byte addresses a colour.
-  static const std::array<Rgb, 256> kColourWheel;
-  static constexpr std::array<Rgb, 4> kFourColours = {Rgb{0, 255, 180}, Rgb{0, 255, 0},
-                                                      Rgb{255, 255, 255}, Rgb{255, 0, 0}};
-  // Flash period by speed level, in units of 200 ms; also the step interval of the mouse, mouse
-  // pad and headset lighting threads.
-  static constexpr std::array<uint8_t, 5> kFlashPeriods = {28, 23, 18, 13, 7};
-  static constexpr int kFlashPeriodUnitMs = 200;
-};
 
 class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
                           public DuiLib::CNotifyPump,
@@ -96,8 +72,8 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   static constexpr size_t kLightRecordLength = 16;
   static constexpr size_t kLightFrameLength = 512;
   static constexpr int kFrameLedLimit = 170;  // LEDs from here on have no place in a frame
-  static constexpr size_t kKeyStateCount = 170;
-  static constexpr size_t kKeyRingLength = 23;
+  static constexpr size_t kKeyStateCount = KeyStates::kKeyCount;
+  static constexpr size_t kKeyRingLength = KeyStates::kRingLength;
   static constexpr size_t kLedWorkRecordLength = 14;
   static constexpr int kFailedFramePauseMs = 200;
   static constexpr uint16_t kEventCodeSyncRequest = 0x0401;
@@ -117,15 +93,6 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
 
   // What one pass of a synchronisation thread did.
   enum class SyncPass { NotOpen, ReadFailed, Handled };
-
-  using LightStep = void (CMarovexUSBDevice::*)();
-  // One row of a lighting thread's mode table: the mode byte, the effect step it runs, and the
-  // tick count by speed level that must be reached before each step.
-  struct LightingMode {
-    uint8_t mode;
-    LightStep step;
-    std::array<uint8_t, 5> ticksBySpeed;
-  };
 
   CMarovexUSBDevice();
   ~CMarovexUSBDevice() override;
@@ -151,7 +118,7 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // Resizes the LED lists when the count changes; zeroes every colour entry and work record in
   // every case. Not while the lighting thread runs (the list is reallocated).
   void SetLedCount(int count);
-  int GetLedCount() const { return m_ledCount.load(std::memory_order_relaxed); }
+  int GetLedCount() const { return m_ledFrame.Count(); }
   void SetKindRow(int row) { m_kindRow = row; }
   int GetKindRow() const { return m_kindRow; }
   // Also shows or hides the power panel's battery area.
@@ -201,8 +168,7 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   std::string DefaultProfilePath() const;
   std::string UserDataFolder() const;
 
-  // Byte arithmetic of every phase: with a direction, phase + step, 0 once that reaches limit;
-  // without, phase - step (wrapping to 255 below 0), limit - step once that is not below limit.
+  // Byte arithmetic of every phase (lighting/StepPhase.h).
   static uint8_t StepPhase(uint8_t direction, uint8_t limit, uint8_t phase, uint8_t step);
 
   CHidCommandChannel& CommandChannel() { return m_commandChannel; }
@@ -214,26 +180,31 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   int GetSelectedKey() const { return m_selectedKey; }
   const std::map<int, std::string>& GetKeyNameMap() const { return m_keyNameMap; }
 
-  // The lighting record: four words, or one byte of them (0 mode, 1 brightness level, 2 speed
-  // level, 3 direction, 4 multicolour, 5..7 fixed colour, 8..15 owned by the lighting parts).
-  // Same words as SetLightParams stored; every subclass uses this one implementation.
-  std::array<uint32_t, 4> GetLightParams() const;
+  // The light setting the lighting thread runs. StoreLightParams makes it the running setting (a
+  // new mode starts its effect afresh) and copies it into the profile document; SetLightParams
+  // does the same from the four words of the lighting record.
+  LightParams CurrentLightParams() const { return m_light.Load(); }
+  void StoreLightParams(const LightParams& params);
+  // The lighting record's four words (lighting/LightParams.h), or one byte of them; every subclass
+  // uses this one implementation.
+  LightRecordWords GetLightParams() const;
   uint8_t LightRecordByte(size_t index) const;
   const MusicColourWords& GetMusicColour() const { return m_musicColour; }
 
   // Effect state of the base steps.
-  uint8_t GetPhase() const { return m_phase.load(std::memory_order_relaxed); }
-  uint8_t GetColourIndex() const { return m_colourIndex.load(std::memory_order_relaxed); }
-  uint8_t GetBlinkState() const { return m_blinkState.load(std::memory_order_relaxed); }
-  uint32_t GetLastToggleTime() const { return m_lastToggleTime.load(std::memory_order_relaxed); }
-  void SetPhase(uint8_t phase) { m_phase.store(phase, std::memory_order_relaxed); }
-  void SetColourIndex(uint8_t index) { m_colourIndex.store(index, std::memory_order_relaxed); }
+  LightEffectState GetEffectState() const { return m_effect.Load(); }
+  uint8_t GetPhase() const { return m_effect.Phase(); }
+  uint8_t GetColourIndex() const { return m_effect.ColourIndex(); }
+  uint8_t GetBlinkState() const { return m_effect.Blink(); }
+  uint32_t GetLastToggleTime() const { return m_effect.LastToggleMs(); }
+  void SetPhase(uint8_t phase) { m_effect.SetPhase(phase); }
+  void SetColourIndex(uint8_t index) { m_effect.SetColourIndex(index); }
 
   // Per-key intensities (0..169) and the key ring (0..22); out-of-range reads give 0.
-  uint8_t GetKeyIntensity(int key) const;
-  void SetKeyIntensity(int key, uint8_t value);
-  uint8_t GetKeyRing(int position) const;
-  void SetKeyRing(int position, uint8_t value);
+  uint8_t GetKeyIntensity(int key) const { return m_keyStates.Intensity(key); }
+  void SetKeyIntensity(int key, uint8_t value) { m_keyStates.SetIntensity(key, value); }
+  uint8_t GetKeyRing(int position) const { return m_keyStates.Ring(position); }
+  void SetKeyRing(int position, uint8_t value) { m_keyStates.SetRing(position, value); }
 
   // Per-LED state of the subclasses' effects, one 14-byte record per LED. Owned by the lighting
   // thread once it runs.
@@ -366,7 +337,7 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   void SetSleepFunction(std::function<void(int ms)> sleep);
 
   // The mode table of this device's lighting thread.
-  const std::vector<LightingMode>& LightingModes() const { return m_lightingModes; }
+  LightingModeTable LightingModes() const { return m_lightingModes; }
 
  protected:
   // Base binding rules applied to one select panel's DeviceKeyButton children.
@@ -386,7 +357,8 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // UserDataFolder() + current profile id + ".Json", and the lighting file beside it.
   std::string CurrentProfilePath() const;
   std::string LightingFilePath() const;
-  // Makes a light setting the running lighting record; a new mode starts its effect afresh.
+  // Makes the profile's light setting the running one (a new mode starts its effect afresh); the
+  // document it came from is left as it is.
   void TakeLightSetting(const LightSetting& setting);
   // What every product's BindDeviceControls binds: the key and LED buttons of the select panel
   // named `selectPanel` (or the first one below it), by the base rules, and the page's profile
@@ -414,14 +386,15 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // Arms a timer of the list entry from any thread.
   void ArmListEntryTimer(uint32_t timerId, uint32_t elapseMs);
 
-  uint8_t Brightness() const;  // brightness table entry of the record's level
-  void FillAll(uint32_t entry);
+  uint8_t Brightness() const;  // brightness table entry of the setting's level
+  void FillAll(uint32_t entry) { m_ledFrame.Fill(entry); }
+  // Counts one tick per pass (and pauses 1 ms after each) instead of by the clock.
+  void SetTicksPerPass(bool perPass);
 
   // Configuration the subclasses set in their constructors.
-  std::vector<LightingMode> m_lightingModes;
+  LightingModeTable m_lightingModes;
   std::string m_lightingExitLog = "MS灯光线程设定退出";
   std::string m_syncExitLog = "MS设备同步线程设定退出";
-  bool m_tickPerPass = false;  // count one tick per pass (and pause 1 ms) instead of by clock
   uint32_t m_syncTimerDelayMs = 500;  // delay of timer 1002 after a sync request
   bool m_dualEventRecords = false;    // keyboard and mouse: wired and wireless event records
   int m_lightingStopWaitMs = 1000;
@@ -446,6 +419,12 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   void SetEventOpen(EventRecord record, bool open);
   void StopThread(std::unique_ptr<WorkerThread>& thread, std::shared_ptr<ManualResetEvent>& stop,
                   int waitMs, const std::function<void()>& wake);
+  // Runs a base effect step on the shared effect state and fills every LED with its entry.
+  void RunBaseStep(BaseEffectStep step);
+  // Makes `params` the running setting; a new mode starts the effect and the key states afresh.
+  void RunLightParams(const LightParams& params);
+  // Runs a base effect through its virtual step operation, so a product's own version runs.
+  void RunBaseEffect(BaseEffect effect);
   DuiLib::CTabLayoutUI* FindTab(std::string_view name);
 
   // Links.
@@ -478,10 +457,9 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
 
   // Keys and LEDs.
   int m_keyCount = 0;
-  std::atomic<int> m_ledCount{0};
   std::vector<IDeviceKeyLight*> m_keyButtons;
   std::vector<IDeviceKeyLight*> m_ledButtons;
-  std::unique_ptr<std::atomic<uint32_t>[]> m_ledColours;
+  LedFrame m_ledFrame;
   std::vector<std::array<uint8_t, kLedWorkRecordLength>> m_ledWorkRecords;
   std::map<int, std::string> m_keyNameMap;
   int m_selectedKey = -1;
@@ -489,14 +467,10 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   int m_functionPage = 1;
 
   // Lighting.
-  std::array<std::atomic<uint32_t>, 4> m_lightRecord{};
+  SharedLightParams m_light;
   MusicColourWords m_musicColour{};
-  std::atomic<uint8_t> m_phase{0};
-  std::atomic<uint8_t> m_colourIndex{0};
-  std::atomic<uint8_t> m_blinkState{0};
-  std::atomic<uint32_t> m_lastToggleTime{0};
-  std::array<std::atomic<uint8_t>, kKeyStateCount> m_keyIntensity{};
-  std::array<std::atomic<uint8_t>, kKeyRingLength> m_keyRing{};
+  SharedEffectState m_effect;
+  KeyStates m_keyStates;
 
   // Flags.
   std::atomic<int> m_lightingOutputEnabled{1};
@@ -505,8 +479,8 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // Lighting thread: its tick counting belongs to the thread.
   std::unique_ptr<WorkerThread> m_lightingThread;
   std::shared_ptr<ManualResetEvent> m_lightingStop;
-  uint32_t m_lastCountedTick = 0;
-  uint32_t m_tickCount = 0;
+  bool m_tickPerPass = false;
+  LightTickCounter m_ticks;
 
   // Event records; the wireless one keeps its own open flag.
   std::array<EventRecordState, kEventRecordCount> m_eventRecords;

@@ -1,6 +1,5 @@
 #include "profile/BasicProfiledata.h"
 
-#include "common/DataFolders.h"
 #include "common/DebugLog.h"
 #include "profile/ProfileFiles.h"
 #include "profile/ProfileJson.h"
@@ -39,10 +38,6 @@ std::string FolderOf(const std::string& path) {
 }
 
 }  // namespace
-
-std::string DefaultProfilePathOf(std::string_view kindName) {
-  return DefaultDataFolder() + std::string(kindName) + ".Json";
-}
 
 bool CBasicProfiledata::Save() {
   return SaveSection(m_root, m_path);

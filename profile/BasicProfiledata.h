@@ -17,11 +17,9 @@
 #include "profile/KeyAssignmentRecord.h"
 #include "profile/LedEffectStep.h"
 #include "profile/LightSetting.h"
+#include "profile/ProfilePaths.h"
 
 namespace korvalen {
-
-// DefaultDataFolder() + kindName + ".Json": the factory profile of a device kind.
-std::string DefaultProfilePathOf(std::string_view kindName);
 
 class CBasicProfiledata {
  public:

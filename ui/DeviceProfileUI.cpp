@@ -175,6 +175,9 @@ void CDeviceProfileUI::SelectTab(int page) {
     if (COptionUI* tab = Tab(i)) tab->Selected(i == page - 1, false);
 }
 
+// The device type codes of the family table (device/DeviceType.h). The tabs of each family are
+// chosen here rather than in that table: ui reaches devices only through device/panel, and a panel
+// also stands without a device (layout attribute "devicetype").
 std::array<bool, CDeviceProfileUI::kTabCount> CDeviceProfileUI::VisibleTabsFor(int deviceType,
                                                                                bool* known) {
   std::array<bool, kTabCount> visible{};

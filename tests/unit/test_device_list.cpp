@@ -152,7 +152,8 @@ TEST_F(DeviceListTest, SynchronisationFromAnUnmappedModeChangesNothing) {
   EXPECT_EQ(window->SyncMode(), 1);
   EXPECT_TRUE(Device(kMouseEntry)->CommandChannel().IsLightingSuspended());
   EXPECT_EQ(Device(kMouseEntry)->GetLightParams()[0] & 0xFF, 3u) << "mouse static mode";
-  for (uint32_t t = 1; t <= 30; ++t) window->LightingSyncTick(t);
+  // Speed 0: a step after 28 ticks, counted by the clock (more than 1 ms apart).
+  for (uint32_t t = 1; t <= 56; ++t) window->LightingSyncTick(t);
   EXPECT_EQ(Device(kMouseEntry)->GetLedColor(0), PackLedColour(255, 0, 0, 255));
 }
 

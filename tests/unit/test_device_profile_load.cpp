@@ -1,5 +1,6 @@
-// A device and its current profile: loading the profile file into the lighting record, changes
-// of the record reaching the profile, and the ready sequence starting the lighting thread.
+// A device and its current profile: loading the profile file into the running light setting
+// (and nothing back into the file), changes of the setting reaching the profile, and the ready
+// sequence starting the lighting thread.
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ LightSetting DefaultLightInfo(const std::string& folder, const std::string& kind
 
 class DeviceProfileLoadTest : public testing::ProgramFixture {};
 
-TEST(LightRecordTest, SettingAndRecordRoundTrip) {
+TEST(LightRecordTest, ProfileSettingAndEngineSettingRoundTrip) {
   LightSetting s;
   s.mode = 27;
   s.brightness = 3;
@@ -51,12 +52,14 @@ TEST(LightRecordTest, SettingAndRecordRoundTrip) {
   s.zzccMode = 2;
   s.customGroup = 5;
   s.oldMode = 6;
-  const LightRecordWords words = LightRecordOf(s);
-  // Bytes 0..7 are what the effect steps read: mode, levels, direction, flag, colour.
-  EXPECT_EQ(words[0], 0x0104031Bu);
-  EXPECT_EQ(words[1], 0x1E140A01u);
-  EXPECT_EQ(words[3], 0u);
-  EXPECT_EQ(LightSettingOf(words), s);
+  const LightParams p = LightParamsOf(s);
+  EXPECT_EQ(p.mode, 27);
+  EXPECT_EQ(p.blue, 30);
+  EXPECT_EQ(p.oldMode, 6);
+  EXPECT_EQ(LightSettingOf(p), s);
+  // The light list's "present" flag is no part of the running setting.
+  s.present = 1;
+  EXPECT_EQ(LightParamsOf(s), p);
 }
 
 TEST_F(DeviceProfileLoadTest, EveryKindLoadsItsProfileAndRunsItsLightSetting) {
@@ -71,7 +74,7 @@ TEST_F(DeviceProfileLoadTest, EveryKindLoadsItsProfileAndRunsItsLightSetting) {
     Json::Value written = LoadJsonFile(path);
     EXPECT_TRUE(written["Device"].isArray());
     const LightSetting expected = DefaultLightInfo(programFolder, kind);
-    EXPECT_EQ(LightSettingOf(device->GetLightParams()), expected);
+    EXPECT_EQ(LightSettingOf(device->CurrentLightParams()), expected);
     EXPECT_EQ(device->LightRecordByte(0), expected.mode);
   }
 }
@@ -88,17 +91,38 @@ TEST_F(DeviceProfileLoadTest, ChangedLightSettingIsSavedAndLoadedAgain) {
   auto device = MakeDevice("MousePad");
   device->SetCurrentProfileId("p");
   ASSERT_TRUE(device->LoadProfile());
-  LightSetting changed = LightSettingOf(device->GetLightParams());
+  LightSetting changed = LightSettingOf(device->CurrentLightParams());
   changed.mode = 3;
   changed.red = 200;
-  const LightRecordWords words = LightRecordOf(changed);
+  const LightRecordWords words = PackLightRecord(LightParamsOf(changed));
   device->SetLightParams(words[0], words[1], words[2], words[3]);
   device->SaveProfile();
 
   auto again = MakeDevice("MousePad");
   again->SetCurrentProfileId("p");
   ASSERT_TRUE(again->LoadProfile());
-  EXPECT_EQ(LightSettingOf(again->GetLightParams()), changed);
+  EXPECT_EQ(LightSettingOf(again->CurrentLightParams()), changed);
+}
+
+// Loading runs the file's light setting without writing it back: what the engine does not keep
+// (keys of its own, values it reads differently) stays in the file when the profile is saved.
+TEST_F(DeviceProfileLoadTest, LoadingLeavesTheDocumentAsItWas) {
+  auto device = MakeDevice("mouse");
+  device->SetCurrentProfileId("p");
+  ASSERT_TRUE(device->LoadProfile());  // completes the new file from the default profile
+  const std::string path = device->UserDataFolder() + "p.Json";
+  Json::Value document = LoadJsonFile(path);
+  Json::Value& light = document["Device"][0]["LightInfo"];
+  light["SelectItem"] = 2;
+  light["MultiColor"] = 5;
+  light["Note"] = "mine";
+  ASSERT_EQ(SaveJsonFile(path, document), 0);
+
+  ASSERT_TRUE(device->LoadProfile());
+  EXPECT_EQ(device->CurrentLightParams().mode, 2);
+  EXPECT_EQ(device->CurrentLightParams().multiColor, 1);
+  device->SaveProfile();
+  EXPECT_EQ(LoadJsonFile(path)["Device"][0]["LightInfo"], light);
 }
 
 TEST_F(DeviceProfileLoadTest, ANewModeStartsItsEffectAfreshTheSameModeKeepsIt) {
@@ -110,10 +134,9 @@ TEST_F(DeviceProfileLoadTest, ANewModeStartsItsEffectAfreshTheSameModeKeepsIt) {
   ASSERT_TRUE(device->LoadProfile());
   EXPECT_EQ(device->GetPhase(), 77) << "same mode reloaded";
 
-  LightSetting other = LightSettingOf(device->GetLightParams());
+  LightSetting other = LightSettingOf(device->CurrentLightParams());
   other.mode = 2;
-  const LightRecordWords words = LightRecordOf(other);
-  device->SetLightParams(words[0], words[1], words[2], words[3]);
+  device->StoreLightParams(LightParamsOf(other));
   device->SaveProfile();
   device->SetLightParams(0, 0, 0, 0);
   device->SetPhase(77);

@@ -1,0 +1,48 @@
+#include "lighting/LightTables.h"
+
+#include <cstddef>
+
+namespace korvalen {
+
+namespace {
+
+constexpr std::array<uint8_t, 128> MakeBreathingCurve() {
+  constexpr std::array<uint8_t, 64> rising = {
+      0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  12,  14,  16,  18,  20,
+      22,  24,  27,  30,  33,  36,  39,  42,  45,  49,  53,  57,  61,  65,  69,  73,
+      77,  81,  85,  89,  94,  99,  104, 109, 114, 119, 124, 129, 134, 140, 146, 152,
+      158, 164, 170, 176, 182, 188, 194, 200, 206, 213, 220, 227, 234, 241, 248, 255};
+  std::array<uint8_t, 128> curve{};
+  for (std::size_t i = 0; i < 64; ++i) {
+    curve[i] = rising[i];
+    curve[127 - i] = rising[i];
+  }
+  return curve;
+}
+
+constexpr std::array<LightTables::Rgb, 256> MakeColourWheel() {
+  constexpr std::array<uint8_t, 32> up = {1,   3,   5,   7,   10,  14,  18,  22,  26,  32,  38,
+                                          44,  50,  57,  65,  73,  81,  89,  99,  109, 119, 129,
+                                          140, 152, 164, 176, 188, 200, 213, 227, 241, 255};
+  constexpr std::array<uint8_t, 32> down = {248, 234, 220, 206, 194, 182, 170, 158, 146, 134, 124,
+                                            114, 104, 94,  85,  77,  69,  61,  53,  47,  41,  35,
+                                            29,  24,  20,  16,  12,  8,   6,   4,   2,   0};
+  std::array<LightTables::Rgb, 256> wheel{};
+  for (std::size_t k = 0; k < 32; ++k) {
+    wheel[k] = {255, up[k], 0};
+    wheel[32 + k] = {down[k], 255, 0};
+    wheel[64 + k] = {0, 255, up[k]};
+    wheel[96 + k] = {0, down[k], 255};
+    wheel[128 + k] = {up[k], 0, 255};
+    wheel[160 + k] = {255, 0, down[k]};
+  }
+  for (std::size_t i = 192; i < 256; ++i) wheel[i] = wheel[i - 192];
+  return wheel;
+}
+
+}  // namespace
+
+const std::array<uint8_t, 128> LightTables::kBreathingCurve = MakeBreathingCurve();
+const std::array<LightTables::Rgb, 256> LightTables::kColourWheel = MakeColourWheel();
+
+}  // namespace korvalen
