@@ -7,7 +7,10 @@
 // runs a settings read of many transfers every half second, and the mouse's receiver is checked
 // while the mouse is switched off (each check waits for its time-out).
 //
-//   korvalen_responsiveness [seconds] [moves per second]
+//   korvalen_responsiveness [seconds] [moves per second] [ui-thread-io]
+//
+// With "ui-thread-io" the devices' I/O workers are stopped, so every transfer runs on the UI
+// thread again: the comparison with how the program worked before it had them.
 //
 // Prints percentiles; the last line is input_to_paint_p99_ms=<n>.
 
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/Application.h"
@@ -102,6 +106,7 @@ void ReadAllPages(korvalen::CMarovexUSBDevice* keyboard) {
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   const int movesPerSecond = argc > 2 ? std::max(1, std::atoi(argv[2])) : 25;
+  const bool uiThreadIo = argc > 3 && std::string(argv[3]) == "ui-thread-io";
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
                                                                   : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
@@ -129,6 +134,16 @@ int main(int argc, char** argv) {
       return 1;
     }
     korvalen::CMainWnd* window = application.MainWindow();
+    if (uiThreadIo) {
+      // Panels made later (pad, headset) are stopped when they appear.
+      QTimer* stopper = new QTimer(&app);
+      QObject::connect(stopper, &QTimer::timeout, [window] {
+        for (int row = 0; row < korvalen::CMainWnd::kKindRows; ++row)
+          for (korvalen::CMarovexUSBDevice* device : window->DevicesOfKind(row))
+            device->IoWorker().Stop();
+      });
+      stopper->start(10);
+    }
     auto* native = dynamic_cast<DuiLib::QtHostWindow*>(window->GetHostWindow());
     QWidget* widget = native ? native->GetWidget() : nullptr;
     if (!widget) {
