@@ -238,8 +238,8 @@ TEST(SimTransferClockTest, SameSeedGivesTheSameSessionOnTheBackend) {
     std::vector<int64_t> ends;
     for (int i = 0; i < 30; ++i) {
       uint8_t answer[64];
-      command->Write(frame.data(), frame.size(), 1000);
-      command->Read(answer, sizeof answer, 1000);
+      EXPECT_EQ(command->Write(frame.data(), frame.size(), 1000).status, HidIoStatus::Ok);
+      EXPECT_EQ(command->Read(answer, sizeof answer, 1000).status, HidIoStatus::Ok);
       ends.push_back(clock->NowMs());
     }
     return ends;
