@@ -5,9 +5,9 @@
 #include <thread>
 #include <utility>
 
-#include "common/DataFolders.h"
 #include "common/DebugLog.h"
 #include "device/LightRecord.h"
+#include "device/StopWorkerThread.h"
 #include "device/panel/DeviceKeyLight.h"
 #include "device/panel/DeviceListEntry.h"
 #include "device/panel/DevicePowerPanel.h"
@@ -15,7 +15,6 @@
 #include "lighting/BaseEffects.h"
 #include "lighting/StepPhase.h"
 #include "profile/BasicProfiledata.h"
-#include "profile/ProfilePaths.h"
 #include "uilib/controls/UITabLayout.h"
 #include "uilib/core/UIHost.h"
 #include "uilib/core/UIString.h"
@@ -43,17 +42,12 @@ bool SplitIndexedName(std::string_view text, std::string_view* prefix, unsigned*
 
 }  // namespace
 
-// What a synchronisation thread decodes with: its own copy of the interface's report layout, so
-// closing the path on the UI thread never pulls the tables from under a decode.
-struct CMarovexUSBDevice::EventDecoder {
-  HidPreparsedData preparsed;
-  std::vector<HidReportData> table;
-  std::vector<uint8_t> buffer;
-};
-
 CMarovexUSBDevice::CMarovexUSBDevice()
     // A pause on the I/O worker ends at once when the worker stops.
-    : m_tickSource(SteadyTicks), m_sleep([this](int ms) { m_io.Pause(ms); }) {}
+    : m_tickSource(SteadyTicks), m_sleep([this](int ms) { m_io.Pause(ms); }) {
+  for (CDeviceEventReader* reader : {&m_wiredEvents, &m_wirelessEvents})
+    reader->SetCodeHandler([this](uint16_t code) { HandleEventCode(code); });
+}
 
 CMarovexUSBDevice::~CMarovexUSBDevice() {
   StopWorkerThreads();
@@ -127,18 +121,6 @@ void CMarovexUSBDevice::SetPollingPaused(int paused) {
 void CMarovexUSBDevice::SetLightingOutputEnabled(bool enabled) {
   m_lightingOutputEnabled.store(enabled ? 1 : 0);
   if (enabled && m_deviceType == DeviceType::KeyboardWired) m_commandChannel.ClaimLightingControl();
-}
-
-std::string CMarovexUSBDevice::DefaultDataFolder() const {
-  return korvalen::DefaultDataFolder();
-}
-
-std::string CMarovexUSBDevice::DefaultProfilePath() const {
-  return DefaultProfilePathOf(m_kindName);
-}
-
-std::string CMarovexUSBDevice::UserDataFolder() const {
-  return KindDataFolder(m_kindName);
 }
 
 uint8_t CMarovexUSBDevice::StepPhase(uint8_t direction, uint8_t limit, uint8_t phase,
@@ -226,8 +208,9 @@ uint8_t CMarovexUSBDevice::Brightness() const {
 }
 
 int CMarovexUSBDevice::ShowKeyAssignments() {
-  if (!m_profileDocument) return 0;
-  TakeLightSetting(m_profileDocument->GetLightInfo());
+  CBasicProfiledata* document = m_profile.Document();
+  if (!document) return 0;
+  TakeLightSetting(document->GetLightInfo());
   return 1;
 }
 
@@ -374,7 +357,7 @@ bool CMarovexUSBDevice::ReceiverLinkUp() {
 // ---- Neutral base behaviour of the product operations ----
 
 void CMarovexUSBDevice::OnDeviceReady() {
-  if (!m_profileDocument) return;
+  if (!m_profile.Document()) return;
   LoadProfile();
   ShowProfile();
   StartLightingThread();
@@ -387,14 +370,9 @@ bool CMarovexUSBDevice::IsWirelessLinkUp() {
   return true;
 }
 bool CMarovexUSBDevice::LoadProfile() {
-  if (!m_profileDocument) return false;
-  if (m_currentProfileId.empty()) {
-    // No profile panel has named a profile yet; loading now would create a nameless file.
-    DebugLog("没有当前配置，不加载");
-    return false;
-  }
-  PrepareProfileFiles();
-  m_profileDocument->LoadDocument(m_profileDocument->GetProfilePath());
+  if (!m_profile.CanLoad()) return false;
+  PrepareProfileFiles();  // through the virtual operation, so a product's own version runs
+  m_profile.LoadPrepared();
   ShowKeyAssignments();
   return true;
 }
@@ -418,25 +396,13 @@ int CMarovexUSBDevice::WriteDeviceParams(int, int, int, int, int) {
 }
 void CMarovexUSBDevice::LoadLightingLists() {}
 void CMarovexUSBDevice::PrepareProfileFiles() {
-  if (!m_profileDocument) return;
-  m_profileDocument->SetDefaultProfilePath(DefaultProfilePath());
-  m_profileDocument->SetProfilePath(CurrentProfilePath());
-  m_profileDocument->SetLightConfigPath(LightingFilePath());
+  m_profile.Prepare();
 }
 std::string CMarovexUSBDevice::GetProfileName() {
-  return m_profileDocument ? m_profileDocument->GetProfilePath() : std::string();
+  return m_profile.ProfileName();
 }
 void CMarovexUSBDevice::SaveProfile() {
-  if (m_profileDocument && !m_profileDocument->Save())
-    DebugLog("保存配置失败 %s", m_profileDocument->GetProfilePath().c_str());
-}
-
-std::string CMarovexUSBDevice::CurrentProfilePath() const {
-  return ProfileFilePath(UserDataFolder(), m_currentProfileId);
-}
-
-std::string CMarovexUSBDevice::LightingFilePath() const {
-  return UserDataFolder() + m_lightingFileStem + ".config";
+  m_profile.Save();
 }
 
 void CMarovexUSBDevice::TakeLightSetting(const LightSetting& setting) {
@@ -454,7 +420,8 @@ void CMarovexUSBDevice::RunLightParams(const LightParams& params) {
 
 void CMarovexUSBDevice::StoreLightParams(const LightParams& params) {
   RunLightParams(params);
-  if (m_profileDocument) m_profileDocument->SetLightInfo(LightSettingOf(params));
+  if (CBasicProfiledata* document = m_profile.Document())
+    document->SetLightInfo(LightSettingOf(params));
 }
 
 void CMarovexUSBDevice::BindPageControls(std::string_view selectPanel) {
@@ -468,12 +435,7 @@ void CMarovexUSBDevice::BindPageControls(std::string_view selectPanel) {
   auto* panel =
       item ? static_cast<IDeviceProfilePanel*>(item->GetInterface(kDeviceProfilePanelInterface))
            : nullptr;
-  if (!panel) return;
-  panel->SetDeviceType(m_deviceType);
-  panel->SetFolders(UserDataFolder(), "");
-  panel->InitProfiles();
-  SetProfilePanel(panel);
-  SetCurrentProfileId(panel->GetCurrentProfileId());
+  m_profile.BindPanel(panel, m_deviceType);
 }
 
 void CMarovexUSBDevice::OnAudioBands(const int32_t*, int) {}
@@ -490,7 +452,7 @@ void CMarovexUSBDevice::SetSelectedKey(int index) {
 void CMarovexUSBDevice::SetKindIndex(int index) {
   m_kindIndex = index;
   // A profile file holds one device section.
-  if (m_profileDocument) m_profileDocument->SetDeviceIndex(0);
+  if (CBasicProfiledata* document = m_profile.Document()) document->SetDeviceIndex(0);
 }
 
 int CMarovexUSBDevice::GetKindIndex() const {
@@ -636,31 +598,6 @@ void CMarovexUSBDevice::CountIdleTicks(uint32_t ticks, uint32_t nowMs) {
   m_ticks.CountIdle(ticks, nowMs);
 }
 
-void CMarovexUSBDevice::StopThread(std::unique_ptr<WorkerThread>& thread,
-                                   std::shared_ptr<ManualResetEvent>& stop, int waitMs,
-                                   const std::function<void()>& wake) {
-  if (!stop || !thread) return;
-  stop->Set();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  if (wake) {
-    // A blocked read only returns when woken; a wake that lands just before the thread enters
-    // its read is lost, so keep waking until the thread is gone.
-    while (std::chrono::steady_clock::now() < deadline) {
-      wake();
-      if (thread->WaitForEnd(std::chrono::milliseconds(2))) break;
-    }
-  }
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
-  if (thread->Wait(std::max(left, std::chrono::milliseconds(0))) == WaitResult::TimedOut) {
-    // Logged as timed out; the step still uses this object, so it is not let loose.
-    while (!thread->WaitForEnd(std::chrono::milliseconds(100)))
-      if (wake) wake();
-  }
-  thread.reset();
-  stop.reset();
-}
-
 void CMarovexUSBDevice::StartLightingThread() {
   StopLightingThread();
   m_ticks.Start(m_tickSource());
@@ -688,30 +625,15 @@ void CMarovexUSBDevice::StartLightingThread() {
 }
 
 void CMarovexUSBDevice::StopLightingThread() {
-  StopThread(m_lightingThread, m_lightingStop, m_lightingStopWaitMs, nullptr);
+  StopWorkerThread(m_lightingThread, m_lightingStop, m_lightingStopWaitMs, nullptr);
 }
 
 bool CMarovexUSBDevice::IsLightingThreadRunning() const {
   return m_lightingThread && m_lightingThread->Running();
 }
 
-CHidDevice& CMarovexUSBDevice::EventPath(EventRecord record) {
-  return record == kEventWireless ? m_eventChannel.WirelessPath() : m_eventChannel.WiredPath();
-}
-
-std::recursive_mutex& CMarovexUSBDevice::EventLockOf(EventRecord record) {
-  return record == kEventWireless ? m_eventChannel.EventLock() : m_eventChannel.TransferLock();
-}
-
 bool CMarovexUSBDevice::IsEventInterfaceOpen(EventRecord record) const {
-  return record == kEventWireless ? m_wirelessEventOpen.load() : m_eventChannel.IsOpen();
-}
-
-void CMarovexUSBDevice::SetEventOpen(EventRecord record, bool open) {
-  if (record == kEventWireless)
-    m_wirelessEventOpen.store(open);
-  else
-    m_eventChannel.SetOpen(open);
+  return EventReader(record).IsOpen();
 }
 
 CMarovexUSBDevice::EventRecord CMarovexUSBDevice::EventRecordFor(uint16_t deviceType) const {
@@ -722,92 +644,43 @@ CMarovexUSBDevice::EventRecord CMarovexUSBDevice::EventRecordFor(uint16_t device
 
 void CMarovexUSBDevice::StartSyncThread(EventRecord record) {
   StopSyncThread(record);
-  EventRecordState& state = m_eventRecords[record];
-  state.stop = std::make_shared<ManualResetEvent>();
-  state.thread = std::make_unique<WorkerThread>(1 + record, WorkerLogTexts::Device());
-  state.thread->SetName("kv-evt-" + m_threadTag + (record == kEventWireless ? "-rx" : ""));
-  state.thread->Start(state.stop, [this, record](const ManualResetEvent& stop) {
-    if (stop.WaitFor(std::chrono::milliseconds(1))) {
-      DebugLogText(m_syncExitLog);
-      return false;
-    }
-    SyncThreadStep(record);
-    return true;
-  });
+  EventReader(record).Start("kv-evt-" + m_threadTag + (record == kEventWireless ? "-rx" : ""),
+                            1 + record, m_syncExitLog);
 }
 
 void CMarovexUSBDevice::StopSyncThread(EventRecord record) {
-  EventRecordState& state = m_eventRecords[record];
-  StopThread(state.thread, state.stop, m_syncStopWaitMs, [this, record] {
-    if (auto connection = EventPath(record).Connection()) connection->Abort();
-  });
+  EventReader(record).Stop(m_syncStopWaitMs);
 }
 
 bool CMarovexUSBDevice::IsSyncThreadRunning(EventRecord record) const {
-  const EventRecordState& state = m_eventRecords[record];
-  return state.thread && state.thread->Running();
+  return EventReader(record).IsRunning();
 }
 
 void CMarovexUSBDevice::AttachEventInterface(const std::string& path, uint16_t deviceType) {
   const EventRecord record = EventRecordFor(deviceType);
   if (IsEventInterfaceOpen(record)) return;
-  bool opened = false;
-  {
-    std::lock_guard lock(EventLockOf(record));
-    CHidDevice& device = EventPath(record);
-    opened = device.Open(path, true, false, true, false) && device.PreparsedData();
-    if (opened) {
-      auto decoder = std::make_shared<EventDecoder>();
-      decoder->preparsed = *device.PreparsedData();
-      decoder->table = CHidDevice::BuildReportData(decoder->preparsed, HidP_Input);
-      decoder->buffer.assign(std::max<size_t>(device.Capabilities().inputReportByteLength, 64), 0);
-      m_eventRecords[record].decoder = std::move(decoder);
-      SetEventOpen(record, true);
-    } else {
-      device.Close();
-    }
-  }
   // A path that did not open gets no thread: it would only spin until the next attach.
-  if (opened) StartSyncThread(record);
+  if (EventReader(record).Open(path)) StartSyncThread(record);
 }
 
 void CMarovexUSBDevice::DetachEventInterface(uint16_t deviceType) {
   const EventRecord record = EventRecordFor(deviceType);
   if (!IsEventInterfaceOpen(record)) return;
   StopSyncThread(record);
-  {
-    std::lock_guard lock(EventLockOf(record));
-    SetEventOpen(record, false);
-    EventPath(record).Close();
-  }
-  m_eventRecords[record].decoder.reset();
+  EventReader(record).Close();
 }
 
 CMarovexUSBDevice::SyncPass CMarovexUSBDevice::SyncThreadStep(EventRecord record) {
-  if (!IsEventInterfaceOpen(record)) return SyncPass::NotOpen;
-  EventDecoder* decoder = m_eventRecords[record].decoder.get();
-  uint32_t length = 0;
-  if (!decoder || !EventPath(record).ReadReport(decoder->buffer.data(),
-                                                static_cast<uint32_t>(decoder->buffer.size()),
-                                                &length, kHidInfinite))
-    return SyncPass::ReadFailed;
-  CHidDevice::UnpackReport(decoder->buffer.data(), length, HidP_Input, decoder->table.data(),
-                           static_cast<uint32_t>(decoder->table.size()), &decoder->preparsed);
-  uint16_t code = 0;
-  if (!decoder->table.empty() && decoder->table.front().isDataSet) {
-    const HidReportData& entry = decoder->table.front();
-    if (!entry.isButton)
-      code = entry.valueData.usage;
-    else if (!entry.buttonData.usages.empty())
-      code = entry.buttonData.usages.front();
-  }
+  return EventReader(record).Step();
+}
+
+void CMarovexUSBDevice::HandleEventCode(uint16_t code) {
   DebugLog("接收到自动添加设备的同步信息要求  TEST");
   if (code == kEventCodeSyncRequest) {
     DebugLog("接收到自动添加设备的同步信息要求");
     ArmListEntryTimer(kTimerSyncRequest, m_syncTimerDelayMs);
   }
   OnEventCode(code);
-  return SyncPass::Handled;
 }
 
 void CMarovexUSBDevice::ArmListEntryTimer(uint32_t timerId, uint32_t elapseMs) {
@@ -832,10 +705,7 @@ void CMarovexUSBDevice::StopWorkerThreads() {
   for (int r = 0; r < kEventRecordCount; ++r) {
     const auto record = static_cast<EventRecord>(r);
     StopSyncThread(record);
-    std::lock_guard lock(EventLockOf(record));
-    SetEventOpen(record, false);
-    EventPath(record).Close();
-    m_eventRecords[record].decoder.reset();
+    EventReader(record).Close();
   }
 }
 

@@ -6,7 +6,9 @@
 // key and LED buttons to key and LED indexes, runs the host-side lighting engine of lighting/ (LED
 // frame, light setting, effect state, key states) with its effect steps and frame output, and runs
 // the two worker threads every subclass uses: the lighting thread and the device synchronisation
-// thread.
+// thread. Each event interface and its synchronisation thread is a reader
+// (DeviceEventReader.h); the profile document, folders and current profile are the profile
+// binding (DeviceProfileBinding.h). Their operations here delegate to them.
 //
 // Threads: the UI thread (notifications, the list entry's timers, the LED preview), the I/O worker
 // (every command-channel transfer: lighting frames, link checks, power polls, ready and sync
@@ -28,7 +30,9 @@
 #include <vector>
 
 #include "common/StopEvents.h"
+#include "device/DeviceEventReader.h"
 #include "device/DeviceIoWorker.h"
+#include "device/DeviceProfileBinding.h"
 #include "device/DeviceTable.h"
 #include "device/panel/DeviceLightingPanel.h"
 #include "device/panel/DeviceProfilePanel.h"
@@ -92,7 +96,7 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   };
 
   // What one pass of a synchronisation thread did.
-  enum class SyncPass { NotOpen, ReadFailed, Handled };
+  using SyncPass = EventReadPass;
 
   CMarovexUSBDevice();
   ~CMarovexUSBDevice() override;
@@ -124,16 +128,16 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // Also shows or hides the power panel's battery area.
   void SetPowerPolling(int polling);
   int GetPowerPolling() const { return m_powerPolling; }
-  void SetKindName(const std::string& name) { m_kindName = name; }
-  const std::string& GetKindName() const { return m_kindName; }
+  void SetKindName(const std::string& name) { m_profile.SetKindName(name); }
+  const std::string& GetKindName() const { return m_profile.KindName(); }
   void SetPowerPanel(IDevicePowerPanel* panel);
   IDevicePowerPanel* GetPowerPanel() const { return m_powerPanel; }
   // Family identity; the device type and role follow it.
   void SetIdentity(const DeviceIdentity& identity);
   const DeviceIdentity& GetIdentity() const { return m_identity; }
   // (SetKindIndex is virtual, below.)
-  void SetLightingFileStem(const std::string& stem) { m_lightingFileStem = stem; }
-  const std::string& GetLightingFileStem() const { return m_lightingFileStem; }
+  void SetLightingFileStem(const std::string& stem) { m_profile.SetLightingFileStem(stem); }
+  const std::string& GetLightingFileStem() const { return m_profile.LightingFileStem(); }
   // (BindKeyButtons is virtual, below.)
 
   // ---- Further non-virtual operations ----
@@ -155,18 +159,18 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   bool IsLightingOutputEnabled() const { return m_lightingOutputEnabled.load() != 0; }
   void SetLightingPanel(IDeviceLightingPanel* panel) { m_lightingPanel = panel; }
   IDeviceLightingPanel* GetLightingPanel() const { return m_lightingPanel; }
-  void SetProfilePanel(IDeviceProfilePanel* panel) { m_profilePanel = panel; }
-  IDeviceProfilePanel* GetProfilePanel() const { return m_profilePanel; }
+  void SetProfilePanel(IDeviceProfilePanel* panel) { m_profile.SetPanel(panel); }
+  IDeviceProfilePanel* GetProfilePanel() const { return m_profile.Panel(); }
   // Identifier of the profile the device works on ("profileUUID"); the profile panel hands it
   // over when the device page is built and on every profile switch. PrepareProfileFiles turns
   // it into the profile path.
-  void SetCurrentProfileId(const std::string& id) { m_currentProfileId = id; }
-  const std::string& GetCurrentProfileId() const { return m_currentProfileId; }
+  void SetCurrentProfileId(const std::string& id) { m_profile.SetCurrentProfileId(id); }
+  const std::string& GetCurrentProfileId() const { return m_profile.CurrentProfileId(); }
 
   // Data folders of the kind (each ends with "/"); the user folder is created when missing.
-  std::string DefaultDataFolder() const;
-  std::string DefaultProfilePath() const;
-  std::string UserDataFolder() const;
+  std::string DefaultDataFolder() const { return m_profile.DefaultDataFolder(); }
+  std::string DefaultProfilePath() const { return m_profile.DefaultProfilePath(); }
+  std::string UserDataFolder() const { return m_profile.UserDataFolder(); }
 
   // Byte arithmetic of every phase (lighting/StepPhase.h).
   static uint8_t StepPhase(uint8_t direction, uint8_t limit, uint8_t phase, uint8_t step);
@@ -352,11 +356,11 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // (PrepareProfileFiles, LoadProfile, ShowKeyAssignments, SaveProfile, GetProfileName and the
   // ready sequence of OnDeviceReady; SetLightParams and SetKindIndex also update it); without
   // one they keep their neutral behaviour.
-  void SetProfileDocument(CBasicProfiledata* document) { m_profileDocument = document; }
-  CBasicProfiledata* ProfileDocument() const { return m_profileDocument; }
+  void SetProfileDocument(CBasicProfiledata* document) { m_profile.SetDocument(document); }
+  CBasicProfiledata* ProfileDocument() const { return m_profile.Document(); }
   // UserDataFolder() + current profile id + ".Json", and the lighting file beside it.
-  std::string CurrentProfilePath() const;
-  std::string LightingFilePath() const;
+  std::string CurrentProfilePath() const { return m_profile.CurrentProfilePath(); }
+  std::string LightingFilePath() const { return m_profile.LightingFilePath(); }
   // Makes the profile's light setting the running one (a new mode starts its effect afresh); the
   // document it came from is left as it is.
   void TakeLightSetting(const LightSetting& setting);
@@ -407,18 +411,15 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   CHidCommandChannel m_eventChannel;
 
  private:
-  struct EventDecoder;
-  struct EventRecordState {
-    std::unique_ptr<WorkerThread> thread;
-    std::shared_ptr<ManualResetEvent> stop;
-    std::shared_ptr<EventDecoder> decoder;
-  };
-
-  CHidDevice& EventPath(EventRecord record);
-  std::recursive_mutex& EventLockOf(EventRecord record);
-  void SetEventOpen(EventRecord record, bool open);
-  void StopThread(std::unique_ptr<WorkerThread>& thread, std::shared_ptr<ManualResetEvent>& stop,
-                  int waitMs, const std::function<void()>& wake);
+  CDeviceEventReader& EventReader(EventRecord record) {
+    return record == kEventWireless ? m_wirelessEvents : m_wiredEvents;
+  }
+  const CDeviceEventReader& EventReader(EventRecord record) const {
+    return record == kEventWireless ? m_wirelessEvents : m_wiredEvents;
+  }
+  // Every code a synchronisation thread decodes: the sync request arms timer 1002, then the
+  // product's OnEventCode.
+  void HandleEventCode(uint16_t code);
   // Runs a base effect step on the shared effect state and fills every LED with its entry.
   void RunBaseStep(BaseEffectStep step);
   // Makes `params` the running setting; a new mode starts the effect and the key states afresh.
@@ -429,8 +430,7 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
 
   // Links.
   IDeviceLightingPanel* m_lightingPanel = nullptr;
-  IDeviceProfilePanel* m_profilePanel = nullptr;
-  CBasicProfiledata* m_profileDocument = nullptr;
+  CDeviceProfileBinding m_profile;
   DuiLib::CContainerUI* m_selectPanel = nullptr;
   // Shared with timer requests posted to the UI thread, which look the entry up when they run.
   std::shared_ptr<std::atomic<IDeviceListEntry*>> m_listEntry =
@@ -443,9 +443,6 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
 
   // Strings.
   std::string m_layoutFile;
-  std::string m_lightingFileStem;
-  std::string m_kindName;
-  std::string m_currentProfileId;
 
   // Identity.
   DeviceIdentity m_identity;
@@ -482,9 +479,11 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   bool m_tickPerPass = false;
   LightTickCounter m_ticks;
 
-  // Event records; the wireless one keeps its own open flag.
-  std::array<EventRecordState, kEventRecordCount> m_eventRecords;
-  std::atomic<bool> m_wirelessEventOpen{false};
+  // Event records. The wired one's open flag is the event channel's; the wireless one keeps
+  // its own.
+  CDeviceEventReader m_wiredEvents{m_eventChannel.WiredPath(), m_eventChannel.TransferLock(),
+                                   &m_eventChannel};
+  CDeviceEventReader m_wirelessEvents{m_eventChannel.WirelessPath(), m_eventChannel.EventLock()};
 
   std::function<uint32_t()> m_tickSource;
   std::function<void(int)> m_sleep;

@@ -108,7 +108,10 @@ TEST_F(DeviceIoRoutingTest, TrayPausesPowerPollingOfMiceAndKeyboardsOnly) {
   for (int entry : {kKeyboardEntry, kMouseEntry}) EXPECT_EQ(Device(entry)->IsPollingPaused(), 0);
 }
 
-// Reads through it wait while the gate is closed: a product that takes its time to answer.
+// Reads of command interfaces wait while the gate is closed: a product that takes its time to
+// answer. Event interfaces (opened without write access) are not held: their readers sit in a
+// read all the time, and one that starts its read after the gate closed must not count as the
+// I/O worker waiting.
 class GatedBackend : public IHidBackend {
  public:
   explicit GatedBackend(std::shared_ptr<IHidBackend> inner) : inner_(std::move(inner)) {}
@@ -119,7 +122,8 @@ class GatedBackend : public IHidBackend {
   std::shared_ptr<IHidConnection> Open(const std::string& path, bool read, bool write,
                                        bool exclusive) override {
     auto connection = inner_->Open(path, read, write, exclusive);
-    return connection ? std::make_shared<Gated>(connection, *this) : nullptr;
+    if (!connection || !write) return connection;
+    return std::make_shared<Gated>(connection, *this);
   }
   void SetOpen(bool open) {
     std::lock_guard lock(mutex_);
