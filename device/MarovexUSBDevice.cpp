@@ -208,7 +208,7 @@ uint8_t CMarovexUSBDevice::Brightness() const {
 }
 
 int CMarovexUSBDevice::ShowKeyAssignments() {
-  CBasicProfiledata* document = m_profile.Document();
+  CBasicProfiledata* document = m_profileBinding.Document();
   if (!document) return 0;
   TakeLightSetting(document->GetLightInfo());
   return 1;
@@ -357,7 +357,7 @@ bool CMarovexUSBDevice::ReceiverLinkUp() {
 // ---- Neutral base behaviour of the product operations ----
 
 void CMarovexUSBDevice::OnDeviceReady() {
-  if (!m_profile.Document()) return;
+  if (!m_profileBinding.Document()) return;
   LoadProfile();
   ShowProfile();
   StartLightingThread();
@@ -370,9 +370,9 @@ bool CMarovexUSBDevice::IsWirelessLinkUp() {
   return true;
 }
 bool CMarovexUSBDevice::LoadProfile() {
-  if (!m_profile.CanLoad()) return false;
+  if (!m_profileBinding.CanLoad()) return false;
   PrepareProfileFiles();  // through the virtual operation, so a product's own version runs
-  m_profile.LoadPrepared();
+  m_profileBinding.LoadPrepared();
   ShowKeyAssignments();
   return true;
 }
@@ -396,13 +396,13 @@ int CMarovexUSBDevice::WriteDeviceParams(int, int, int, int, int) {
 }
 void CMarovexUSBDevice::LoadLightingLists() {}
 void CMarovexUSBDevice::PrepareProfileFiles() {
-  m_profile.Prepare();
+  m_profileBinding.Prepare();
 }
 std::string CMarovexUSBDevice::GetProfileName() {
-  return m_profile.ProfileName();
+  return m_profileBinding.ProfileName();
 }
 void CMarovexUSBDevice::SaveProfile() {
-  m_profile.Save();
+  m_profileBinding.Save();
 }
 
 void CMarovexUSBDevice::TakeLightSetting(const LightSetting& setting) {
@@ -420,7 +420,7 @@ void CMarovexUSBDevice::RunLightParams(const LightParams& params) {
 
 void CMarovexUSBDevice::StoreLightParams(const LightParams& params) {
   RunLightParams(params);
-  if (CBasicProfiledata* document = m_profile.Document())
+  if (CBasicProfiledata* document = m_profileBinding.Document())
     document->SetLightInfo(LightSettingOf(params));
 }
 
@@ -435,7 +435,7 @@ void CMarovexUSBDevice::BindPageControls(std::string_view selectPanel) {
   auto* panel =
       item ? static_cast<IDeviceProfilePanel*>(item->GetInterface(kDeviceProfilePanelInterface))
            : nullptr;
-  m_profile.BindPanel(panel, m_deviceType);
+  m_profileBinding.BindPanel(panel, m_deviceType);
 }
 
 void CMarovexUSBDevice::OnAudioBands(const int32_t*, int) {}
@@ -452,7 +452,7 @@ void CMarovexUSBDevice::SetSelectedKey(int index) {
 void CMarovexUSBDevice::SetKindIndex(int index) {
   m_kindIndex = index;
   // A profile file holds one device section.
-  if (CBasicProfiledata* document = m_profile.Document()) document->SetDeviceIndex(0);
+  if (CBasicProfiledata* document = m_profileBinding.Document()) document->SetDeviceIndex(0);
 }
 
 int CMarovexUSBDevice::GetKindIndex() const {

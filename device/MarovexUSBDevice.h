@@ -128,16 +128,16 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // Also shows or hides the power panel's battery area.
   void SetPowerPolling(int polling);
   int GetPowerPolling() const { return m_powerPolling; }
-  void SetKindName(const std::string& name) { m_profile.SetKindName(name); }
-  const std::string& GetKindName() const { return m_profile.KindName(); }
+  void SetKindName(const std::string& name) { m_profileBinding.SetKindName(name); }
+  const std::string& GetKindName() const { return m_profileBinding.KindName(); }
   void SetPowerPanel(IDevicePowerPanel* panel);
   IDevicePowerPanel* GetPowerPanel() const { return m_powerPanel; }
   // Family identity; the device type and role follow it.
   void SetIdentity(const DeviceIdentity& identity);
   const DeviceIdentity& GetIdentity() const { return m_identity; }
   // (SetKindIndex is virtual, below.)
-  void SetLightingFileStem(const std::string& stem) { m_profile.SetLightingFileStem(stem); }
-  const std::string& GetLightingFileStem() const { return m_profile.LightingFileStem(); }
+  void SetLightingFileStem(const std::string& stem) { m_profileBinding.SetLightingFileStem(stem); }
+  const std::string& GetLightingFileStem() const { return m_profileBinding.LightingFileStem(); }
   // (BindKeyButtons is virtual, below.)
 
   // ---- Further non-virtual operations ----
@@ -159,18 +159,18 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   bool IsLightingOutputEnabled() const { return m_lightingOutputEnabled.load() != 0; }
   void SetLightingPanel(IDeviceLightingPanel* panel) { m_lightingPanel = panel; }
   IDeviceLightingPanel* GetLightingPanel() const { return m_lightingPanel; }
-  void SetProfilePanel(IDeviceProfilePanel* panel) { m_profile.SetPanel(panel); }
-  IDeviceProfilePanel* GetProfilePanel() const { return m_profile.Panel(); }
+  void SetProfilePanel(IDeviceProfilePanel* panel) { m_profileBinding.SetPanel(panel); }
+  IDeviceProfilePanel* GetProfilePanel() const { return m_profileBinding.Panel(); }
   // Identifier of the profile the device works on ("profileUUID"); the profile panel hands it
   // over when the device page is built and on every profile switch. PrepareProfileFiles turns
   // it into the profile path.
-  void SetCurrentProfileId(const std::string& id) { m_profile.SetCurrentProfileId(id); }
-  const std::string& GetCurrentProfileId() const { return m_profile.CurrentProfileId(); }
+  void SetCurrentProfileId(const std::string& id) { m_profileBinding.SetCurrentProfileId(id); }
+  const std::string& GetCurrentProfileId() const { return m_profileBinding.CurrentProfileId(); }
 
   // Data folders of the kind (each ends with "/"); the user folder is created when missing.
-  std::string DefaultDataFolder() const { return m_profile.DefaultDataFolder(); }
-  std::string DefaultProfilePath() const { return m_profile.DefaultProfilePath(); }
-  std::string UserDataFolder() const { return m_profile.UserDataFolder(); }
+  std::string DefaultDataFolder() const { return m_profileBinding.DefaultDataFolder(); }
+  std::string DefaultProfilePath() const { return m_profileBinding.DefaultProfilePath(); }
+  std::string UserDataFolder() const { return m_profileBinding.UserDataFolder(); }
 
   // Byte arithmetic of every phase (lighting/StepPhase.h).
   static uint8_t StepPhase(uint8_t direction, uint8_t limit, uint8_t phase, uint8_t step);
@@ -356,11 +356,11 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // (PrepareProfileFiles, LoadProfile, ShowKeyAssignments, SaveProfile, GetProfileName and the
   // ready sequence of OnDeviceReady; SetLightParams and SetKindIndex also update it); without
   // one they keep their neutral behaviour.
-  void SetProfileDocument(CBasicProfiledata* document) { m_profile.SetDocument(document); }
-  CBasicProfiledata* ProfileDocument() const { return m_profile.Document(); }
+  void SetProfileDocument(CBasicProfiledata* document) { m_profileBinding.SetDocument(document); }
+  CBasicProfiledata* ProfileDocument() const { return m_profileBinding.Document(); }
   // UserDataFolder() + current profile id + ".Json", and the lighting file beside it.
-  std::string CurrentProfilePath() const { return m_profile.CurrentProfilePath(); }
-  std::string LightingFilePath() const { return m_profile.LightingFilePath(); }
+  std::string CurrentProfilePath() const { return m_profileBinding.CurrentProfilePath(); }
+  std::string LightingFilePath() const { return m_profileBinding.LightingFilePath(); }
   // Makes the profile's light setting the running one (a new mode starts its effect afresh); the
   // document it came from is left as it is.
   void TakeLightSetting(const LightSetting& setting);
@@ -430,7 +430,7 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
 
   // Links.
   IDeviceLightingPanel* m_lightingPanel = nullptr;
-  CDeviceProfileBinding m_profile;
+  CDeviceProfileBinding m_profileBinding;
   DuiLib::CContainerUI* m_selectPanel = nullptr;
   // Shared with timer requests posted to the UI thread, which look the entry up when they run.
   std::shared_ptr<std::atomic<IDeviceListEntry*>> m_listEntry =
