@@ -7,21 +7,16 @@
 // runs over it; then known values are written through every setter, saved, and must read back
 // unchanged from a fresh object. An unusable profile file must survive as "<name>.corrupt".
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "common/DataFolders.h"
+#include "common/FileUtils.h"
+#include "common/MemoryFileBackend.h"
 #include "profile/BasicProfiledata.h"
 #include "profile/Hs6533Profiledata.h"
 #include "profile/KeyboardProfiledata.h"
@@ -52,58 +47,33 @@ inline const char* const kFuzzDefaultProfile = R"({
   }]
 })";
 
-// Each round writes many small files; in memory (where the system offers a shared-memory
-// folder) their flushes to disk cost nothing. The folder is removed when the process ends; its
-// name outlives every static destructor.
-inline std::string& FuzzWorkFolderName() {
-  static std::string* name = new std::string();
-  return *name;
-}
-
-inline std::string FuzzWorkFolder() {
-  std::string& folder = FuzzWorkFolderName();
-  if (folder.empty()) {
-    std::error_code ec;
-    const std::string base =
-        ::access("/dev/shm", W_OK) == 0 && std::filesystem::is_directory("/dev/shm", ec)
-            ? std::string("/dev/shm/")
-            : TempFolder();
-    std::string pattern = base + "korvalen-fuzz-profile-XXXXXX";
-    if (!::mkdtemp(pattern.data())) __builtin_trap();
-    folder = pattern + "/";
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(FuzzWorkFolderName(), ignored);
-    });
-  }
-  return folder;
-}
-
+// The files of a round live under `folder` of the current file backend: the fuzz target puts
+// them in memory (MemoryFileBackend), where a round costs no disk access; the unit test that
+// replays the corpus runs it on memory and on the real file system.
 inline void FuzzClearFolder(const std::string& folder) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::filesystem::remove_all(entry.path(), ec);
-  }
+  IFileBackend& files = FileBackend();
+  for (const std::string& name : files.List(folder)) files.Remove(folder + name);
 }
 
 inline void FuzzWrite(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+  if (FileBackend().WriteAtomically(path, bytes) != 0) __builtin_trap();
 }
 
 inline std::string FuzzRead(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return FileBackend().Read(path, ~size_t{0}).bytes;
 }
 
-// The value as the file format keeps it: the writer escapes text (and replaces invalid UTF-8),
-// so compare what a write and a read give.
+inline bool FuzzExists(const std::string& path) {
+  return FileBackend().KindOf(path) != FileKind::Missing;
+}
+
+// The value as the file format keeps it (the writer keeps text as it is but numbers and
+// structure take their written form), so compare what a write and a read give.
 inline Json::Value FuzzNormal(const Json::Value& value) {
   Json::Value normal;
   Json::Reader reader;
   try {
-    if (!reader.parse(value.toStyledString(), normal)) return Json::Value("unparsable output");
+    if (!reader.parse(StyledJsonText(value), normal)) return Json::Value("unparsable output");
   } catch (...) {
     return Json::Value("unparsable output");
   }
@@ -229,12 +199,11 @@ inline std::string FuzzWriteAndCheck(CBasicProfiledata& p, CBasicProfiledata& ch
   return {};
 }
 
-// Returns an empty text, or the first broken rule.
-inline std::string ProfileLoaderRound(const uint8_t* data, size_t size) {
+// Returns an empty text, or the first broken rule. `dir` is an existing folder ending with "/".
+inline std::string ProfileLoaderRound(const uint8_t* data, size_t size, const std::string& dir) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const ProfileFileState state = ParseProfileText(text).state;
   const FuzzValues values(text);
-  const std::string dir = FuzzWorkFolder();
   const std::string path = dir + "p.Json";
   const std::string other = dir + "o.Json";
   const std::string defaults = dir + "default.Json";
@@ -253,7 +222,7 @@ inline std::string ProfileLoaderRound(const uint8_t* data, size_t size) {
     if (!root.isObject()) return "no section after completion";
     if (state == ProfileFileState::Unusable) {
       if (FuzzRead(path + ".corrupt") != text) return "unusable file not kept aside";
-    } else if (std::filesystem::exists(path + ".corrupt")) {
+    } else if (FuzzExists(path + ".corrupt")) {
       return "usable file kept aside";
     }
     if (ParseProfileText(FuzzRead(path)).state != ProfileFileState::Valid) {
@@ -302,8 +271,15 @@ inline std::string ProfileLoaderRound(const uint8_t* data, size_t size) {
   return {};
 }
 
+// The fuzz target's round: on files in memory.
 inline int FuzzProfileLoaderOnce(const uint8_t* data, size_t size) {
-  if (!ProfileLoaderRound(data, size).empty()) __builtin_trap();
+  static MemoryFileBackend* memory = [] {
+    auto* backend = new MemoryFileBackend;
+    backend->MakeFolders("/fuzz");
+    return backend;
+  }();
+  SetFileBackend(memory);
+  if (!ProfileLoaderRound(data, size, "/fuzz/").empty()) __builtin_trap();
   return 0;
 }
 
