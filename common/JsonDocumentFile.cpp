@@ -91,9 +91,10 @@ JsonDocument ReadJsonDocument(const std::string& path, size_t maxBytes) {
   return file;
 }
 
-bool KeepUnusableFileAside(const std::string& path, size_t maxBytes) {
-  if (path.empty()) return true;
-  if (ReadJsonDocument(path, maxBytes).state != JsonFileState::Unusable) return true;
+namespace {
+
+// Renames an unusable file out of the way; false when it stays in place.
+bool MoveUnusableAside(const std::string& path) {
   std::string target = PlaceAside(path, ".corrupt", [&](const std::string& to) {
     return FileBackend().MoveWithoutReplacing(path, to);
   });
@@ -103,6 +104,14 @@ bool KeepUnusableFileAside(const std::string& path, size_t maxBytes) {
   }
   DebugLog("%s cannot be read; kept aside as %s\n", path.c_str(), target.c_str());
   return true;
+}
+
+}  // namespace
+
+bool KeepUnusableFileAside(const std::string& path, size_t maxBytes) {
+  if (path.empty()) return true;
+  if (ReadJsonDocument(path, maxBytes).state != JsonFileState::Unusable) return true;
+  return MoveUnusableAside(path);
 }
 
 std::string KeepCopyAside(const std::string& path, const std::string& suffix) {
@@ -116,6 +125,13 @@ std::string KeepCopyAside(const std::string& path, const std::string& suffix) {
 int WriteJsonDocument(const std::string& path, const Json::Value& document, size_t maxBytes) {
   if (path.empty()) return EINVAL;
   if (!KeepUnusableFileAside(path, maxBytes)) return EEXIST;
+  return SaveJsonFile(path, document);
+}
+
+int WriteJsonDocumentOver(const std::string& path, const Json::Value& document,
+                          JsonFileState found) {
+  if (path.empty()) return EINVAL;
+  if (found == JsonFileState::Unusable && !MoveUnusableAside(path)) return EEXIST;
   return SaveJsonFile(path, document);
 }
 

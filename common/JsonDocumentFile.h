@@ -47,4 +47,9 @@ std::string KeepCopyAside(const std::string& path, const std::string& suffix);
 // file aside. Returns 0 when the document is on disk, otherwise an errno value.
 int WriteJsonDocument(const std::string& path, const Json::Value& document, size_t maxBytes);
 
+// The same for a caller that has just read the file and found it in state `found`: the file is
+// not read a second time (saves read the file they change, and would otherwise parse it twice).
+int WriteJsonDocumentOver(const std::string& path, const Json::Value& document,
+                          JsonFileState found);
+
 }  // namespace korvalen

@@ -20,4 +20,9 @@ bool WriteProfileFile(const std::string& path, const Json::Value& document) {
   return WriteJsonDocument(path, document, kMaxProfileFileBytes) == 0;
 }
 
+bool WriteProfileFile(const std::string& path, const Json::Value& document,
+                      ProfileFileState found) {
+  return WriteJsonDocumentOver(path, document, found) == 0;
+}
+
 }  // namespace korvalen

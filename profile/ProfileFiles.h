@@ -30,5 +30,7 @@ ProfileFile ReadProfileFile(const std::string& path);
 // Writes a whole document (styled text plus a line end, atomically) after keeping an unusable
 // file aside. Returns true when the document is on disk.
 bool WriteProfileFile(const std::string& path, const Json::Value& document);
+// The same after the caller has just read the file and found it in state `found`.
+bool WriteProfileFile(const std::string& path, const Json::Value& document, ProfileFileState found);
 
 }  // namespace korvalen

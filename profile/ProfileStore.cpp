@@ -202,7 +202,7 @@ bool CProfileStore::EnsureNameAndId(const CProfileList& list, int index) {
   // An unreadable file is left to the device's load, which keeps it aside.
   if (file.state == ProfileFileState::Unusable) return true;
   if (!CompleteNameAndId(file.document, list.NameAt(index), id)) return true;
-  if (!WriteProfileFile(path, file.document)) {
+  if (!WriteProfileFile(path, file.document, file.state)) {
     DebugLog("配置文件 %s 写入失败\n", path.c_str());
     return file.state != ProfileFileState::Absent;
   }
@@ -335,14 +335,15 @@ ProfileResult CProfileStore::Rename(int index, const std::string& name) {
   // cannot be written the file gets its old name back.
   ProfileFile file = ReadProfileFile(path);
   Json::Value document = WithNameAndId(file.document, name, id);
-  if (!WriteProfileFile(path, document)) {
+  if (!WriteProfileFile(path, document, file.state)) {
     DebugLog("配置文件 %s 写入失败，未改名\n", path.c_str());
     return {ProfileError::WriteFailed, -1, EIO};
   }
   list.SetNameAt(index, name);
   if (int error = WriteList(list); error != 0) {
     document[kName] = oldName;
-    if (!WriteProfileFile(path, document)) DebugLog("配置文件 %s 的旧名称无法恢复\n", path.c_str());
+    if (!WriteProfileFile(path, document, ProfileFileState::Valid))
+      DebugLog("配置文件 %s 的旧名称无法恢复\n", path.c_str());
     return {ProfileError::WriteFailed, -1, error};
   }
   return {ProfileError::None, index};
@@ -387,7 +388,7 @@ ProfileResult CProfileStore::Reset(int index, const std::string& defaultPath) {
     }
   }
   // An unreadable profile file is kept aside before it is replaced.
-  if (!WriteProfileFile(path, document)) {
+  if (!WriteProfileFile(path, document, current.state)) {
     DebugLog("配置文件 %s 重置失败\n", path.c_str());
     return {ProfileError::WriteFailed, -1, EIO};
   }

@@ -94,7 +94,9 @@ std::vector<std::pair<std::string, std::string>> Corpus() {
   return corpus;
 }
 
-// The rules hold on the real file system and on the files in memory the fuzz target uses.
+// The rules hold for every class and every part on the files in memory the fuzz target uses,
+// and on the real file system, where flushes make rounds slow enough to try one class per
+// document.
 TEST(ProfileLoaderFuzzCorpus, EveryDocumentKeepsTheLoaderRules) {
   DebugLogCapture log;  // keeps the loader's lines out of the test output
   char pattern[] = "/tmp/korvalen-fuzz-corpus-XXXXXX";
@@ -102,13 +104,22 @@ TEST(ProfileLoaderFuzzCorpus, EveryDocumentKeepsTheLoaderRules) {
   const std::string disk = std::string(pattern) + "/";
   MemoryFileBackend memory;
   ASSERT_EQ(memory.MakeFolders("/fuzz"), 0);
+  int document = 0;
   for (const auto& [name, text] : Corpus()) {
     SCOPED_TRACE(name);
     const auto* data = reinterpret_cast<const uint8_t*>(text.data());
-    EXPECT_EQ(fuzz::ProfileLoaderRound(data, text.size(), disk), "");
-    SetFileBackend(&memory);
-    EXPECT_EQ(fuzz::ProfileLoaderRound(data, text.size(), "/fuzz/"), "") << "in memory";
-    SetFileBackend(nullptr);
+    for (int role = 0; role < fuzz::kFuzzRoles; ++role) {
+      const int diskKind = document % fuzz::kFuzzKinds;
+      EXPECT_EQ(fuzz::ProfileLoaderRound(data, text.size(), disk, diskKind, role), "")
+          << diskKind << " " << role << " on disk";
+      SetFileBackend(&memory);
+      for (int kind = 0; kind < fuzz::kFuzzKinds; ++kind) {
+        EXPECT_EQ(fuzz::ProfileLoaderRound(data, text.size(), "/fuzz/", kind, role), "")
+            << kind << " " << role;
+      }
+      SetFileBackend(nullptr);
+    }
+    ++document;
   }
   std::error_code ec;
   std::filesystem::remove_all(pattern, ec);
