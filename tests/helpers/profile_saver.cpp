@@ -3,9 +3,14 @@
 // exports and saves profiles at random. The kill test kills it at random moments and checks what
 // it left.
 //
-// profile_saver <folder> <default profile> <exchange file> <seed>
+// profile_saver <folder> <default profile> <exchange file> <seed> <signal fd>
+//
+// It writes "S" to the signal descriptor when it starts and "O" once the folder is open, so that
+// the test can aim its kills at the start or at the operations whatever the process's speed.
 //
 // The first kProtectedProfiles profiles are never deleted; the test checks that they survive.
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <random>
@@ -23,7 +28,9 @@ constexpr int kMostProfiles = 16;
 
 int main(int argc, char** argv) {
   using namespace korvalen;
-  if (argc != 5) return 2;
+  if (argc != 6) return 2;
+  const int signal = std::atoi(argv[5]);
+  if (::write(signal, "S", 1) != 1) return 4;
   const std::string defaults = argv[2];
   const std::string exchange = argv[3];
   std::mt19937 random(static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)));
@@ -31,6 +38,7 @@ int main(int argc, char** argv) {
   CProfileStore store;
   store.SetFolder(argv[1]);
   if (!store.Open().ok()) return 3;
+  if (::write(signal, "O", 1) != 1) return 4;
   CKeyboardProfiledata profile;
   profile.SetDefaultProfilePath(defaults);
 

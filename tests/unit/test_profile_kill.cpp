@@ -44,22 +44,34 @@ class ProfileKillTest : public ::testing::Test {
     fs::remove_all(root, ec);
   }
 
-  // Starts the saver, lets it run for `delay`, kills it and waits for it.
-  void RunAndKill(unsigned seed, std::chrono::microseconds delay) {
+  // Starts the saver, waits for its signal (`awaited`: "S" started, "O" folder opened), lets it
+  // run for `delay`, kills it and waits for it.
+  void RunAndKill(unsigned seed, char awaited, std::chrono::microseconds delay) {
     const std::string defaults = std::string(KORVALEN_RUNTIME_DIR) + "/DefaultData/keyboard.Json";
     const std::string exchange = root + "/exchange.json";
     const std::string seedText = std::to_string(seed);
+    int signal[2];
+    ASSERT_EQ(::pipe(signal), 0);
+    const std::string fdText = std::to_string(signal[1]);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::close(signal[0]);
       ::execl(KORVALEN_PROFILE_SAVER, KORVALEN_PROFILE_SAVER, folder.c_str(), defaults.c_str(),
-              exchange.c_str(), seedText.c_str(), static_cast<char*>(nullptr));
+              exchange.c_str(), seedText.c_str(), fdText.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
+    }
+    ::close(signal[1]);
+    // Until the signal, or until the saver has ended on its own (the pipe then closes).
+    char got = 0;
+    while (got != awaited && ::read(signal[0], &got, 1) == 1) {
     }
     std::this_thread::sleep_for(delay);
     ::kill(child, SIGKILL);
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const pid_t ended = ::waitpid(child, &status, 0);
+    ::close(signal[0]);
+    ASSERT_EQ(ended, child);
     // Exiting on its own means it never got going (a missing helper, an unopenable folder).
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
   }
@@ -132,7 +144,7 @@ TEST_F(ProfileKillTest, KilledSavesLeaveWholeFilesAndLoseNoProfile) {
   for (int round = 0; round < kFirstStartKills; ++round) {
     std::error_code ec;
     fs::remove_all(folder, ec);
-    RunAndKill(static_cast<unsigned>(round), std::chrono::microseconds(random() % 4000));
+    RunAndKill(static_cast<unsigned>(round), 'S', std::chrono::microseconds(random() % 3000));
     if (HasFatalFailure()) return;
     CheckLeftOver("first start, kill " + std::to_string(round));
     StartAgain("after first start, kill " + std::to_string(round));
@@ -154,8 +166,8 @@ TEST_F(ProfileKillTest, KilledSavesLeaveWholeFilesAndLoseNoProfile) {
   }
   for (int round = 0; round < kOperationKills; ++round) {
     const std::string when = "kill " + std::to_string(round);
-    RunAndKill(1000u + static_cast<unsigned>(round),
-               std::chrono::microseconds(500 + random() % 15000));
+    RunAndKill(1000u + static_cast<unsigned>(round), 'O',
+               std::chrono::microseconds(random() % 12000));
     if (HasFatalFailure()) return;
     CheckLeftOver(when);
     CProfileStore store = StartAgain(when);
