@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <memory>
-#include <sstream>
 #include <stdexcept>
 
 #include "common/DebugLog.h"
