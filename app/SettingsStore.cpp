@@ -1,32 +1,21 @@
 #include "app/SettingsStore.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include <cstring>
 
+#include "common/DataFolders.h"
 #include "common/DebugLog.h"
 #include "common/FileUtils.h"
+#include "common/JsonDocumentFile.h"
 
 namespace korvalen {
+namespace {
 
-std::string SettingsStore::DefaultFile() {
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::string(home) + "/.config";
-  } else {
-    base = "/tmp";
-  }
-  return base + "/KORVALEN/settings.json";
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
-SettingsStore::SettingsStore(std::string file)
-    : m_file(file.empty() ? DefaultFile() : std::move(file)) {}
-
-std::optional<uint32_t> SettingsStore::ReadDword(const std::string& name) const {
-  std::error_code ec;
-  if (!std::filesystem::exists(m_file, ec)) return std::nullopt;
-  Json::Value root = LoadJsonFile(m_file);
+std::optional<uint32_t> DwordIn(const Json::Value& root, const std::string& name) {
   if (!root.isObject() || !root.isMember(name)) return std::nullopt;
   const Json::Value& v = root[name];
   if (v.isUInt()) return v.asUInt();
@@ -34,14 +23,40 @@ std::optional<uint32_t> SettingsStore::ReadDword(const std::string& name) const 
   return std::nullopt;
 }
 
+}  // namespace
+
+std::string SettingsStore::DefaultFile() {
+  std::string base = ConfigFolder();
+  return base.empty() ? std::string() : base + "KORVALEN/settings.json";
+}
+
+SettingsStore::SettingsStore(std::string file)
+    : m_file(file.empty() ? DefaultFile() : std::move(file)) {}
+
+std::optional<uint32_t> SettingsStore::ReadDword(const std::string& name) const {
+  if (m_file.empty()) return std::nullopt;
+  JsonDocument file = ReadJsonDocument(m_file, kMaxBytes);
+  if (file.state == JsonFileState::Unusable)
+    DebugLog("settings %s cannot be read: %s\n", m_file.c_str(), file.error.c_str());
+  return DwordIn(file.document, name);
+}
+
 bool SettingsStore::WriteDword(const std::string& name, uint32_t value) {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(m_file).parent_path(), ec);
-  Json::Value root;
-  if (std::filesystem::exists(m_file, ec)) root = LoadJsonFile(m_file);
-  if (!root.isObject()) root = Json::Value(Json::objectValue);
+  if (m_file.empty()) {
+    DebugLog("settings not written: the user has no home folder\n");
+    return false;
+  }
+  const std::string folder = FolderOf(m_file);
+  if (int err = FileBackend().MakeFolders(folder); err != 0)
+    DebugLog("create folder %s: %s\n", folder.c_str(), std::strerror(err));
+  RemoveStaleTempFiles(folder);
+  JsonDocument file = ReadJsonDocument(m_file, kMaxBytes);
+  if (DwordIn(file.document, name) == value) return true;
+  Json::Value root =
+      file.state == JsonFileState::Valid ? std::move(file.document) : Json::objectValue;
   root[name] = value;
-  if (SaveJsonFile(m_file, root) != 0) {
+  // An unreadable file is kept aside as ".corrupt" before the new one replaces it.
+  if (WriteJsonDocument(m_file, root, kMaxBytes) != 0) {
     DebugLog("settings %s not written\n", m_file.c_str());
     return false;
   }

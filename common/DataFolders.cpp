@@ -49,14 +49,37 @@ std::string EnsureFolder(const std::string& folder) {
   return folder;
 }
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home && *home) return home;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-  return "/tmp";
+// $name when it is an absolute folder (XDG variables with relative values are invalid and
+// ignored), else `fallback` under the home folder, else "".
+std::string XdgBase(const char* name, const char* fallback) {
+  const char* xdg = std::getenv(name);
+  if (xdg && xdg[0] == '/') return WithSlash(xdg);
+  std::string home = HomeFolder();
+  return home.empty() ? std::string() : home + fallback;
 }
 
 }  // namespace
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return WithSlash(home);
+  // The password database knows the home of a session started without one (services, sudo -i).
+  std::string folder;
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::string buffer(size > 0 ? static_cast<size_t>(size) : 16384u, '\0');
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir && found->pw_dir[0] == '/') {
+    folder = WithSlash(found->pw_dir);
+  }
+  if (folder.empty()) DebugLog("no home folder: HOME is unset and the user has no entry\n");
+  return folder;
+}
+
+std::string ConfigFolder() {
+  return XdgBase("XDG_CONFIG_HOME", ".config/");
+}
 
 std::string ProgramFolderFor(const std::string& executableFolder) {
   const fs::path exeFolder(executableFolder);
@@ -84,14 +107,16 @@ std::string DefaultDataFolder() {
 }
 
 std::string UserDataFolder() {
-  // Relative values are invalid for XDG variables and are ignored.
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  std::string base = (xdg && xdg[0] == '/') ? std::string(xdg) : HomeFolder() + "/.local/share";
-  return EnsureFolder(WithSlash(base) + "KORVALEN/");
+  std::string base = XdgBase("XDG_DATA_HOME", ".local/share/");
+  // Without a home there is no folder of the user's own; a shared one would let others read or
+  // replace the user's files.
+  if (base.empty()) return {};
+  return EnsureFolder(base + "KORVALEN/");
 }
 
 std::string KindDataFolder(const std::string& kindName) {
-  return EnsureFolder(UserDataFolder() + kindName + "/");
+  std::string user = UserDataFolder();
+  return user.empty() ? std::string() : EnsureFolder(user + kindName + "/");
 }
 
 std::string TempFolder() {

@@ -20,10 +20,18 @@ void SetProgramFolderForTesting(const std::string& folder);
 // ProgramFolder() + "DefaultData/".
 std::string DefaultDataFolder();
 
-// $XDG_DATA_HOME (or ~/.local/share) + "/KORVALEN/", created when missing.
+// The user's home: $HOME, else the home the password database gives the user; "" when neither
+// names one. Every per-user folder starts here, never in a shared temporary folder.
+std::string HomeFolder();
+
+// $XDG_CONFIG_HOME (an absolute one) or HomeFolder() + ".config/"; "" without a home.
+std::string ConfigFolder();
+
+// $XDG_DATA_HOME (an absolute one, or ~/.local/share) + "/KORVALEN/", created when missing; ""
+// without a home.
 std::string UserDataFolder();
 
-// UserDataFolder() + kindName + "/", both levels created when missing.
+// UserDataFolder() + kindName + "/", both levels created when missing; "" without a home.
 std::string KindDataFolder(const std::string& kindName);
 
 // $TMPDIR, or /tmp when it is unset or empty.

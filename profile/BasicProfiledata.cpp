@@ -51,7 +51,7 @@ bool CBasicProfiledata::SaveSection(const Json::Value& section, const std::strin
   Json::Value document =
       file.state == ProfileFileState::Valid ? std::move(file.document) : Json::objectValue;
   JsonElementForWrite(JsonMemberForWrite(document, "Device"), m_deviceIndex) = std::move(copy);
-  return WriteProfileFile(path, document);
+  return WriteProfileFile(path, document, file.state);
 }
 
 bool CBasicProfiledata::SaveOther(const std::string& path) {
@@ -96,10 +96,11 @@ Json::Value CBasicProfiledata::LoadSection(const std::string& path) {
   }
 
   // A new or imported profile keeps its name and identifier and takes the factory settings.
+  const ProfileFileState found = file.state;
   Json::Value document =
-      file.state == ProfileFileState::Valid ? std::move(file.document) : Json::objectValue;
+      found == ProfileFileState::Valid ? std::move(file.document) : Json::objectValue;
   JsonElementForWrite(JsonMemberForWrite(document, "Device"), m_deviceIndex) = section;
-  if (!path.empty() && !WriteProfileFile(path, document)) {
+  if (!path.empty() && !WriteProfileFile(path, document, found)) {
     DebugLog("profile %s completed from the default profile but not written\n", path.c_str());
   }
   return section;

@@ -25,7 +25,8 @@ std::string ImportProfileName(const std::vector<std::string>& names, const std::
 enum ProfileRenameResult : int {
   kRenameTaken = 0,  // another profile already has the name
   kRenameOk = 1,
-  kRenameBlank = 2,  // nothing but white space
+  kRenameBlank = 2,     // nothing but white space
+  kRenameNotSaved = 3,  // the name was fine but could not be written; the old one stays
 };
 // Checks a new name for the profile at `selected`; its own name in any letter case is fine.
 int CheckProfileRename(const std::vector<std::string>& names, int selected,

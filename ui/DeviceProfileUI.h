@@ -1,14 +1,9 @@
 #pragma once
 // The profile panel of a device page: the device's profile list in a combo box, the rename field,
-// the profile operations (add, delete, copy, rename, import, export, reset) and the function tabs
-// of the page, which it shows or hides by device type.
-//
-// On disk a device keeps, in its user folder, "ProfileList.ini" (a JSON document, despite its
-// name: {"profilelist": [{"profilename", "profileUUID", "profileislink", "profilelinkmame"}],
-// "profileselect": index}) and one file per profile named profileUUID + ".Json". Every list
-// change re-reads the list, changes it and writes it back whole; the combo mirrors it.
-
-#include <json/json.h>
+// the buttons of the profile operations and the function tabs of the page, which it shows or
+// hides by device type. The files and the operations on them belong to the device's profile
+// store (profile/ProfileStore.h); the combo mirrors its list, and the panel tells the user with
+// the message box what the store refused or could not write.
 
 #include <array>
 #include <chrono>
@@ -18,6 +13,7 @@
 #include <vector>
 
 #include "device/panel/DeviceProfilePanel.h"
+#include "profile/ProfileStore.h"
 #include "uilib/controls/UIHorizontalLayout.h"
 
 namespace DuiLib {
@@ -30,12 +26,8 @@ namespace korvalen {
 
 class CDeviceProfileUI : public DuiLib::CHorizontalLayoutUI, public IDeviceProfilePanel {
  public:
-  static constexpr int kMaxProfiles = 50;
-  // Imported files are profile documents of a few hundred kilobytes at most.
-  static constexpr uintmax_t kMaxImportBytes = 4u * 1024u * 1024u;
+  static constexpr int kMaxProfiles = CProfileStore::kMaxProfiles;
   static constexpr int kItemHeight = 30;
-  static constexpr const char* kListFileName = "ProfileList.ini";
-  static constexpr const char* kProfileExtension = ".Json";
   static constexpr int kTabCount = 8;
   // Function tabs in page order (page = index + 1).
   static const std::array<const char*, kTabCount> kTabNames;
@@ -64,7 +56,7 @@ class CDeviceProfileUI : public DuiLib::CHorizontalLayoutUI, public IDeviceProfi
 
   // The device's user folder (a "/" is added when missing) and the profile path last handled.
   void SetFolders(const std::string& userFolder, const std::string& profilePath) override;
-  const std::string& GetFolder() const { return m_folder; }
+  const std::string& GetFolder() const { return m_store.Folder(); }
   const std::string& GetProfilePath() const { return m_profilePath; }
 
   // Reads the list (creating the folder, the list and "profile1" when there is none), fills the
@@ -81,21 +73,25 @@ class CDeviceProfileUI : public DuiLib::CHorizontalLayoutUI, public IDeviceProfi
   std::string GetProfileFilePath(int index) const;
   const std::string& GetCurrentProfileId() const override { return m_currentId; }
 
-  // The profile operations. Each returns whether it changed anything.
+  // The profile operations. Each returns whether it changed anything, and shows the limit's
+  // message and the message of a failed write itself.
   // Add selects the new profile (list and combo agree), so the caller switches the device to it.
   bool AddProfile();
   // Selects the profile before the deleted one (the new first when the first was deleted).
   bool DeleteProfile();
   bool CopyProfile();
-  // 1 renamed, 0 another profile has the name, 2 blank. Does not show a message.
+  // 1 renamed, 0 another profile has the name, 2 blank, 3 not saved (the old name stays). Shows
+  // no message.
   int RenameProfile(const std::string& name);
   // The rename action of the save button: checks the edit's text, shows the refusal messages,
   // renames, and puts the selected name back into the edit.
   bool RenameFromEdit();
+  // A file that is no profile is refused without a message.
   bool ImportProfile(const std::string& path);
   bool ExportProfile(const std::string& path);
   // Replaces the selected profile by the default profile, keeping its name, its identifier and
-  // the user's custom equaliser presets.
+  // the user's custom equaliser presets. Refused, with a message, when the default profile
+  // cannot be read.
   bool ResetProfile(const std::string& defaultPath);
 
   // The edit's text; a text containing "&" shows "message_text_5_3" and gives "".
@@ -112,47 +108,36 @@ class CDeviceProfileUI : public DuiLib::CHorizontalLayoutUI, public IDeviceProfi
 
   // Injection points: the message box and the clock the identifiers are made from.
   void SetMessageFunction(MessageFunction message) { m_message = std::move(message); }
-  void SetClock(Clock clock) { m_clock = std::move(clock); }
+  void SetClock(Clock clock) { m_store.SetClock(std::move(clock)); }
   int ShowMessage(const std::string& textId, int buttons = 0);
+
+  // What the panel shows for a failed write, an export that could not be written and a reset
+  // without factory settings.
+  static constexpr const char* kNotSavedText = "message_text_profile_not_saved";
+  static constexpr const char* kExportFailedText = "message_text_export_failed";
+  static constexpr const char* kNoDefaultsText = "message_text_reset_no_defaults";
 
  private:
   DuiLib::CComboUI* Combo();
   DuiLib::CEditUI* NameEdit();
   DuiLib::COptionUI* Tab(int index);
-  std::string ListPath() const;
-  std::string FilePathOf(const std::string& id) const;
-  // The list on disk when it matches the combo, else the last list this panel wrote.
-  Json::Value ReadList();
-  bool WriteList(const Json::Value& list);
-  std::vector<std::string> ItemNames();
-  std::string NewProfileId(const Json::Value& list) const;
   void AppendItem(const std::string& name);
-  static Json::Value MakeEntry(const std::string& name, const std::string& id);
-  // Writes {"profilename", "profileUUID"} into the profile file, keeping everything else of a
-  // readable file.
-  bool WriteNameAndId(const std::string& path, const Json::Value& base, const std::string& name,
-                      const std::string& id);
-  // Common start of add, copy and import: false (and the message) at the profile limit.
-  bool CheckRoomForOneMore();
-  // Appends a new profile with `document` as its file; returns its index or -1.
-  int AppendProfile(const std::string& name, Json::Value document);
+  // The combo item of a profile the store added; false (with the message) when it refused.
+  bool TakeAdded(const ProfileResult& result);
+  // The message for a refusal or failure of the store, if it has one.
+  void ShowFailure(const ProfileResult& result);
   void ApplyTabVisibility();
   int EffectiveDeviceType() const;
 
   int m_deviceType = 0;
-  std::string m_folder;
+  CProfileStore m_store;
   std::string m_profilePath;
   std::string m_currentId;
-  Json::Value m_list;
   MessageFunction m_message;
-  Clock m_clock;
   DuiLib::CComboUI* m_combo = nullptr;
   DuiLib::CEditUI* m_nameEdit = nullptr;
   std::array<DuiLib::COptionUI*, kTabCount> m_tabs{};
 };
-
-// A profile identifier is safe as a file name: letters, digits, "_" and "-" only.
-bool IsValidProfileId(const std::string& id);
 
 void RegisterProfilePanelClass();
 

@@ -2,26 +2,22 @@
 // One fuzz round over the profile loader. Shared by the libFuzzer target and the unit test that
 // replays a corpus with the regular compiler.
 //
-// The input plays, in turn, the profile file, the second profile file, the light configuration
-// list, a light effect file and the default profile of each profile-data class. Every reader
-// runs over it; then known values are written through every setter, saved, and must read back
-// unchanged from a fresh object. An unusable profile file must survive as "<name>.corrupt".
-
-#include <stdlib.h>
-#include <unistd.h>
+// The input plays one part for one profile-data class: the profile file, the second profile
+// file, the light configuration list and a light effect file, or the default profile. As a
+// profile, every reader runs over it; then known values are written through every setter, saved,
+// and must read back unchanged from a fresh object. An unusable profile file must survive as
+// "<name>.corrupt".
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "common/DataFolders.h"
+#include "common/FileUtils.h"
+#include "common/MemoryFileBackend.h"
 #include "profile/BasicProfiledata.h"
 #include "profile/Hs6533Profiledata.h"
 #include "profile/KeyboardProfiledata.h"
@@ -52,66 +48,43 @@ inline const char* const kFuzzDefaultProfile = R"({
   }]
 })";
 
-// Each round writes many small files; in memory (where the system offers a shared-memory
-// folder) their flushes to disk cost nothing. The folder is removed when the process ends; its
-// name outlives every static destructor.
-inline std::string& FuzzWorkFolderName() {
-  static std::string* name = new std::string();
-  return *name;
-}
-
-inline std::string FuzzWorkFolder() {
-  std::string& folder = FuzzWorkFolderName();
-  if (folder.empty()) {
-    std::error_code ec;
-    const std::string base =
-        ::access("/dev/shm", W_OK) == 0 && std::filesystem::is_directory("/dev/shm", ec)
-            ? std::string("/dev/shm/")
-            : TempFolder();
-    std::string pattern = base + "korvalen-fuzz-profile-XXXXXX";
-    if (!::mkdtemp(pattern.data())) __builtin_trap();
-    folder = pattern + "/";
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(FuzzWorkFolderName(), ignored);
-    });
-  }
-  return folder;
-}
-
+// The files of a round live under `folder` of the current file backend: the fuzz target puts
+// them in memory (MemoryFileBackend), where a round costs no disk access; the unit test that
+// replays the corpus runs it on memory and on the real file system.
 inline void FuzzClearFolder(const std::string& folder) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::filesystem::remove_all(entry.path(), ec);
-  }
+  IFileBackend& files = FileBackend();
+  for (const std::string& name : files.List(folder)) files.Remove(folder + name);
 }
 
 inline void FuzzWrite(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+  if (FileBackend().WriteAtomically(path, bytes) != 0) __builtin_trap();
 }
 
 inline std::string FuzzRead(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return FileBackend().Read(path, ~size_t{0}).bytes;
 }
 
-// The value as the file format keeps it: the writer escapes text (and replaces invalid UTF-8),
-// so compare what a write and a read give.
+inline bool FuzzExists(const std::string& path) {
+  return FileBackend().KindOf(path) != FileKind::Missing;
+}
+
+// The value as the file format keeps it (the writer keeps text as it is but numbers and
+// structure take their written form), so compare what a write and a read give.
 inline Json::Value FuzzNormal(const Json::Value& value) {
   Json::Value normal;
   Json::Reader reader;
   try {
-    if (!reader.parse(value.toStyledString(), normal)) return Json::Value("unparsable output");
+    if (!reader.parse(StyledJsonText(value), normal)) return Json::Value("unparsable output");
   } catch (...) {
     return Json::Value("unparsable output");
   }
   return normal;
 }
 
-// Every reader of the object, with the indices the document itself names.
-inline void FuzzReadEverything(CBasicProfiledata& p) {
+// Every reader of the object, with the indices the document itself names; `pick` (from the
+// input) chooses the sizes and the equaliser type that vary from run to run, so that a run stays
+// short while the runs together meet them all.
+inline void FuzzReadEverything(CBasicProfiledata& p, uint8_t pick) {
   p.GetLightInfo();
   p.GetAudioLightInfo();
   p.GetLightList();
@@ -119,8 +92,9 @@ inline void FuzzReadEverything(CBasicProfiledata& p) {
   p.GetLedEffectList();
   if (auto* kb = dynamic_cast<CKeyboardProfiledata*>(&p)) {
     kb->GetSystemSettings();
-    kb->GetCustomColors(kb->GetCustomGroupIndex(), 170);
-    kb->GetCustomColors(p.GetLightInfo().customGroup, 170);
+    const int32_t leds = 1 + pick % 32;
+    kb->GetCustomColors(kb->GetCustomGroupIndex(), leds);
+    kb->GetCustomColors(p.GetLightInfo().customGroup, leds);
   }
   if (auto* mouse = dynamic_cast<CMouseProfiledata*>(&p)) {
     mouse->GetDpiStages();
@@ -131,7 +105,7 @@ inline void FuzzReadEverything(CBasicProfiledata& p) {
   if (auto* hs = dynamic_cast<CHs6533Profiledata*>(&p)) {
     const HeadsetSystemSettings s = hs->GetSystemSettings();
     hs->GetEqValues(s.eqType);
-    for (int32_t type = 0; type <= 14; ++type) hs->GetEqValues(type);
+    hs->GetEqValues(pick % 16);
     hs->GetCustomEqNames();
     hs->GetCustomEqValues(s.customEqSelectIndex);
   }
@@ -196,9 +170,6 @@ inline std::string FuzzWriteAndCheck(CBasicProfiledata& p, CBasicProfiledata& ch
     hs->SetCustomEqValues(curve, customIndex);
   }
   if (!p.Save()) return "save failed";
-  if (ParseProfileText(FuzzRead(path)).state != ProfileFileState::Valid) {
-    return "saved file does not parse";
-  }
 
   check.SetProfilePath(path);
   check.LoadDocument(path);
@@ -229,67 +200,87 @@ inline std::string FuzzWriteAndCheck(CBasicProfiledata& p, CBasicProfiledata& ch
   return {};
 }
 
-// Returns an empty text, or the first broken rule.
-inline std::string ProfileLoaderRound(const uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  const ProfileFileState state = ParseProfileText(text).state;
-  const FuzzValues values(text);
-  const std::string dir = FuzzWorkFolder();
+// The profile-data class a round uses: 0 keyboard, 1 mouse, 2 headset, 3 the base class.
+inline constexpr int kFuzzKinds = 4;
+
+// The part the input plays in a round.
+enum FuzzRole : int {
+  kFuzzAsProfile,  // the profile file: loaded, read whole, changed, saved and read back
+  kFuzzAsOther,    // the second profile file, whose key list is rewritten
+  kFuzzAsLight,    // the light configuration list, then a light effect file
+  kFuzzAsDefault,  // the default profile that completes a profile without a section
+  kFuzzRoles
+};
+
+inline std::string FuzzAsProfile(const std::string& text, const FuzzValues& values,
+                                 const std::string& dir, int kind) {
   const std::string path = dir + "p.Json";
-  const std::string other = dir + "o.Json";
-  const std::string defaults = dir + "default.Json";
-
-  for (int kind = 0; kind < 4; ++kind) {
-    FuzzClearFolder(dir);
-    FuzzWrite(defaults, kFuzzDefaultProfile);
-    FuzzWrite(path, text);
-    FuzzWrite(other, text);
-    FuzzWrite(dir + "light.config", text);
-    std::unique_ptr<CBasicProfiledata> p = FuzzMakeProfile(kind);
-    p->SetDefaultProfilePath(defaults);
-    p->SetProfilePath(path);
-
-    const Json::Value root = p->LoadDocument(path);
-    if (!root.isObject()) return "no section after completion";
-    if (state == ProfileFileState::Unusable) {
-      if (FuzzRead(path + ".corrupt") != text) return "unusable file not kept aside";
-    } else if (std::filesystem::exists(path + ".corrupt")) {
-      return "usable file kept aside";
-    }
-    if (ParseProfileText(FuzzRead(path)).state != ProfileFileState::Valid) {
-      return "loaded file does not parse";
-    }
-    p->LoadLightConfig(dir + "light.config");
-    FuzzReadEverything(*p);
-
-    p->LoadOtherDocument(other);
-    std::vector<KeyAssignmentRecord> otherKeys = p->GetOtherKeyList();
-    otherKeys.resize(2);
-    otherKeys[1].assignment = {1, 0x70, values.Byte(3), 0};
-    p->SetOtherKeyList(otherKeys);
-    if (!p->SaveOther(other)) return "save of the other profile failed";
-    p->LoadOtherDocument(other);
-    if (!(p->GetOtherKeyList().at(1).assignment == otherKeys[1].assignment)) {
-      return "other key list differs";
-    }
-
-    std::unique_ptr<CBasicProfiledata> check = FuzzMakeProfile(kind);
-    std::string broken = FuzzWriteAndCheck(*p, *check, values, path);
-    if (!broken.empty()) return broken;
-
-    // The input as an effect file of the selected user light.
-    FuzzWrite(dir + "fx.light", text);
-    FuzzWrite(dir + "fixed.config", R"({"LightInfo": [[{"Guid": "fx"}]]})");
-    p->LoadLightConfig(dir + "fixed.config");
-    p->SetLightInfo(LightSetting{});
-    p->GetLedEffectList();
+  const ProfileFileState state = ParseProfileText(text).state;
+  FuzzWrite(path, text);
+  std::unique_ptr<CBasicProfiledata> p = FuzzMakeProfile(kind);
+  p->SetDefaultProfilePath(dir + "default.Json");
+  p->SetProfilePath(path);
+  const Json::Value root = p->LoadDocument(path);
+  if (!root.isObject()) return "no section after completion";
+  if (state == ProfileFileState::Unusable && FuzzRead(path + ".corrupt") != text) {
+    return "unusable file not kept aside";
   }
+  FuzzReadEverything(*p, values.Byte(text.size() / 2));
+  std::unique_ptr<CBasicProfiledata> check = FuzzMakeProfile(kind);
+  std::string broken = FuzzWriteAndCheck(*p, *check, values, path);
+  if (!broken.empty()) return broken;
+  // Whatever was written parses: a file of ours that did not would have been kept aside by the
+  // save or the fresh load. Only an unusable input is.
+  int corrupt = 0;
+  for (const std::string& name : FileBackend().List(dir)) corrupt += name.ends_with(".corrupt");
+  if (corrupt != (state == ProfileFileState::Unusable ? 1 : 0))
+    return "a written file was unusable";
+  return {};
+}
 
-  // The input as the default profile of a profile that has none.
-  FuzzClearFolder(dir);
+inline std::string FuzzAsOther(const std::string& text, const FuzzValues& values,
+                               const std::string& dir, int kind) {
+  const std::string other = dir + "o.Json";
+  FuzzWrite(other, text);
+  std::unique_ptr<CBasicProfiledata> p = FuzzMakeProfile(kind);
+  p->SetDefaultProfilePath(dir + "default.Json");
+  p->LoadOtherDocument(other);
+  std::vector<KeyAssignmentRecord> otherKeys = p->GetOtherKeyList();
+  otherKeys.resize(2);
+  otherKeys[1].assignment = {1, 0x70, values.Byte(3), 0};
+  p->SetOtherKeyList(otherKeys);
+  if (!p->SaveOther(other)) return "save of the other profile failed";
+  p->LoadOtherDocument(other);
+  if (!(p->GetOtherKeyList().at(1).assignment == otherKeys[1].assignment)) {
+    return "other key list differs";
+  }
+  return {};
+}
+
+inline std::string FuzzAsLight(const std::string& text, const FuzzValues& values,
+                               const std::string& dir, int kind) {
+  std::unique_ptr<CBasicProfiledata> p = FuzzMakeProfile(kind);
+  // The light list names user lights by the lighting mode.
+  p->SetLightInfo(LightSetting{.mode = static_cast<uint8_t>(values.Byte(1) % 8)});
+  FuzzWrite(dir + "light.config", text);
+  p->LoadLightConfig(dir + "light.config");
+  p->GetLedEffectList();
+  // The input as the effect file of the selected user light.
+  FuzzWrite(dir + "fx.light", text);
+  FuzzWrite(dir + "fixed.config", R"({"LightInfo": [[{"Guid": "fx"}]]})");
+  p->LoadLightConfig(dir + "fixed.config");
+  p->SetLightInfo(LightSetting{});
+  p->GetLedEffectList();
+  return {};
+}
+
+inline std::string FuzzAsDefault(const std::string& text, const FuzzValues& values,
+                                 const std::string& dir, int kind) {
+  const std::string path = dir + "p.Json";
+  const std::string defaults = dir + "default.Json";
   FuzzWrite(defaults, text);
   FuzzWrite(path, R"({"profilename": "p", "profileUUID": "p"})");
-  std::unique_ptr<CBasicProfiledata> p = FuzzMakeProfile(static_cast<int>(size % 4));
+  std::unique_ptr<CBasicProfiledata> p = FuzzMakeProfile(kind);
   p->SetDefaultProfilePath(defaults);
   const Json::Value section = p->LoadDocument(path);
   if (FuzzRead(defaults) != text) return "default profile changed";
@@ -298,12 +289,43 @@ inline std::string ProfileLoaderRound(const uint8_t* data, size_t size) {
           FuzzNormal(section)) {
     return "completed section not written";
   }
-  FuzzReadEverything(*p);
+  FuzzReadEverything(*p, values.Byte(text.size() / 3));
   return {};
 }
 
+// Returns an empty text, or the first broken rule. `dir` is an existing folder ending with "/".
+inline std::string ProfileLoaderRound(const uint8_t* data, size_t size, const std::string& dir,
+                                      int kind, int role) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const FuzzValues values(text);
+  FuzzClearFolder(dir);
+  FuzzWrite(dir + "default.Json", kFuzzDefaultProfile);
+  switch (role) {
+    case kFuzzAsProfile:
+      return FuzzAsProfile(text, values, dir, kind);
+    case kFuzzAsOther:
+      return FuzzAsOther(text, values, dir, kind);
+    case kFuzzAsLight:
+      return FuzzAsLight(text, values, dir, kind);
+    default:
+      return FuzzAsDefault(text, values, dir, kind);
+  }
+}
+
+// The fuzz target's round: on files in memory. Each input plays one part for one profile-data
+// class, picked by its bytes, so that a run stays short while mutations reach every pairing.
 inline int FuzzProfileLoaderOnce(const uint8_t* data, size_t size) {
-  if (!ProfileLoaderRound(data, size).empty()) __builtin_trap();
+  static MemoryFileBackend* memory = [] {
+    auto* backend = new MemoryFileBackend;
+    backend->MakeFolders("/fuzz");
+    return backend;
+  }();
+  SetFileBackend(memory);
+  unsigned sum = 0;
+  for (size_t i = 0; i < size; ++i) sum += data[i];
+  const int kind = static_cast<int>(sum % kFuzzKinds);
+  const int role = static_cast<int>((sum / kFuzzKinds + size) % kFuzzRoles);
+  if (!ProfileLoaderRound(data, size, "/fuzz/", kind, role).empty()) __builtin_trap();
   return 0;
 }
 

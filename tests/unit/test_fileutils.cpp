@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -80,8 +81,14 @@ TEST_F(FileUtilsTest, SaveThenLoadRoundTripsWithStyledText) {
   const Json::Value value = SampleProfile();
 
   ASSERT_EQ(SaveJsonFile(path, value), 0);
-  EXPECT_EQ(ReadRaw(path), value.toStyledString() + "\n");
+  EXPECT_EQ(ReadRaw(path), StyledJsonText(value) + "\n");
   EXPECT_EQ(LoadJsonFile(path), value);
+  // jsoncpp's styled form, with names readable as UTF-8 rather than "\u" escapes.
+  EXPECT_NE(ReadRaw(path).find("\"ProfileName\" : \"配置 1\""), std::string::npos);
+  EXPECT_EQ(ReadRaw(path).find("\\u"), std::string::npos);
+  Json::Value ascii = value;
+  ascii["ProfileName"] = "profile 1";
+  EXPECT_EQ(StyledJsonText(ascii), ascii.toStyledString());
 
   // Saving again replaces the content rather than appending to it.
   Json::Value smaller;
@@ -202,22 +209,116 @@ TEST_F(FileUtilsTest, SaveKilledAtAnyMomentLeavesAWholeDocument) {
   EXPECT_TRUE(now == SampleProfile() || now == large);
 }
 
-TEST_F(FileUtilsTest, SaveKeepsPermissionsAndSymbolicLinks) {
-  const std::string target = Path("real.json");
-  ASSERT_EQ(SaveJsonFile(target, SampleProfile()), 0);
-  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+TEST_F(FileUtilsTest, SaveKeepsPermissions) {
+  const std::string path = Path("real.json");
+  ASSERT_EQ(SaveJsonFile(path, SampleProfile()), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  Json::Value next;
+  next["b"] = 2;
+  ASSERT_EQ(SaveJsonFile(path, next), 0);
+  EXPECT_EQ(LoadJsonFile(path), next);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A link in place of a file is read through but replaced itself: what it points at may belong
+// to anyone and is never written.
+TEST_F(FileUtilsTest, SaveReplacesALinkNotItsTarget) {
+  fs::create_directory(Path("other"));
+  const std::string target = Path("other/file");
+  WriteRaw(target, "{\"a\": 1}");
   const std::string link = Path("link.json");
   ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  EXPECT_EQ(LoadJsonFile(link)["a"], 1);
 
   Json::Value next;
   next["b"] = 2;
   ASSERT_EQ(SaveJsonFile(link, next), 0);
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_EQ(LoadJsonFile(link), next);
+  EXPECT_EQ(ReadRaw(target), "{\"a\": 1}");
 
-  EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(LoadJsonFile(target), next);
+  // A dangling link too.
+  ASSERT_EQ(::symlink(Path("nowhere/x").c_str(), Path("dangling.json").c_str()), 0);
+  ASSERT_EQ(SaveJsonFile(Path("dangling.json"), next), 0);
+  EXPECT_EQ(LoadJsonFile(Path("dangling.json")), next);
+  EXPECT_FALSE(fs::exists(Path("nowhere")));
+}
+
+TEST_F(FileUtilsTest, TextIsKeptAsItWasWrittenAndEscapesStillRead) {
+  const std::string path = Path("names.json");
+  Json::Value value;
+  value["utf8"] = "Ünïcode 配置 🎮";
+  value["invalid"] = std::string("bad \xFF\xFE bytes \xC3", 15);
+  value["control"] = std::string("tab\tnul\0end", 12);
+  ASSERT_EQ(SaveJsonFile(path, value), 0);
+  EXPECT_EQ(LoadJsonFile(path), value);
+  EXPECT_NE(ReadRaw(path).find("Ünïcode 配置 🎮"), std::string::npos);
+  EXPECT_NE(ReadRaw(path).find("\\t"), std::string::npos) << "control characters stay escaped";
+
+  WriteRaw(path, R"({"name": "\u914d\u7f6e \ud83c\udfae"})");
+  EXPECT_EQ(LoadJsonFile(path)["name"], "配置 🎮");
+}
+
+// Runs `body` in a child that a watchdog ends after 20 s; what it returns, or -1 when it hung.
+int InChild(const std::function<int()>& body) {
+  pid_t child = ::fork();
+  if (child < 0) return -2;
+  if (child == 0) {
+    ::alarm(20);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return -2;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(FileUtilsTest, OnlyRegularFilesAreReadAndNeverWrittenOver) {
+  ASSERT_EQ(::mkfifo(Path("fifo.json").c_str(), 0600), 0);
+  fs::create_directory(Path("folder.json"));
+  int result = InChild([&] {
+    DebugLogCapture log;
+    int failed = 0;
+    for (const char* name : {"fifo.json", "folder.json"}) {
+      if (!ReadJsonText(Path(name)).empty() || !LoadJsonFile(Path(name)).isNull()) failed |= 1;
+    }
+    if (!log.Contains(Path("fifo.json") + " is not a regular file")) failed |= 2;
+    if (!ReadJsonText("/dev/zero").empty()) failed |= 4;
+    if (SaveJsonFile(Path("fifo.json"), SampleProfile()) != EINVAL) failed |= 8;
+    return failed;
+  });
+  EXPECT_EQ(result, 0);
   struct stat st {};
-  ASSERT_EQ(::stat(target.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  ASSERT_EQ(::lstat(Path("fifo.json").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(FileUtilsTest, FilesLargerThanTheLimitAreNotRead) {
+  const std::string path = Path("huge.json");
+  std::string text = "{\"pad\": \"" + std::string(kMaxJsonFileBytes, 'x') + "\"}";
+  WriteRaw(path, text);
+  DebugLogCapture log;
+  EXPECT_EQ(ReadJsonText(path), "");
+  EXPECT_TRUE(LoadJsonFile(path).isNull());
+  EXPECT_TRUE(log.Contains(path + " is larger than"));
+  FileRead read = ReadFileBytes(path, 100);
+  EXPECT_EQ(read.state, FileReadState::TooLarge);
+  EXPECT_EQ(read.size, text.size());
+  EXPECT_EQ(ReadFileBytes(path, text.size()).bytes, text);
+  EXPECT_EQ(ReadFileBytes(Path("missing"), 100).state, FileReadState::Missing);
+}
+
+TEST(TempFileNameTest, NamesCarryTheWriterAndParseBack) {
+  EXPECT_EQ(TempFileNameFor("ProfileList.ini", 4242, 7), ".ProfileList.ini.tmp-4242-7");
+  long pid = 0;
+  EXPECT_TRUE(ParseTempFileName(".ProfileList.ini.tmp-4242-7", &pid));
+  EXPECT_EQ(pid, 4242);
+  EXPECT_TRUE(ParseTempFileName(".a.tmp-b.tmp-1-2", &pid));
+  EXPECT_EQ(pid, 1);
+  for (const char* other : {"ProfileList.ini", ".tmp-1-2", "x.tmp-1-2", ".x.tmp-1", ".x.tmp-a-2",
+                            ".x.tmp-1-", ".x.tmp--2", ".x.tmp-99999999999999999999-1"})
+    EXPECT_FALSE(ParseTempFileName(other, &pid)) << other;
 }
 
 TEST(FileTitleOfTest, StripsFolderAndLastExtension) {

@@ -3,11 +3,14 @@
 // second document and the light configuration list with its effect files.
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <functional>
 
+#include "common/FileUtils.h"
 #include "profile/BasicProfiledata.h"
 #include "profile/KeyboardProfiledata.h"
 #include "profile/ProfileFiles.h"
@@ -105,6 +108,40 @@ TEST_F(ProfileDocumentTest, UnparsableProfileIsKeptAsideAndReplacedByTheDefault)
     EXPECT_TRUE(log.Contains("profile file " + path + " cannot be read"));
     EXPECT_TRUE(log.Contains("kept aside as " + path + ".corrupt"));
     EXPECT_EQ(ReadText(path + ".corrupt"), c.text);
+    EXPECT_EQ(ReadJson(path)["Device"][0], defaultSection);
+  }
+}
+
+// What a start reads is capped and never blocks: a FIFO, a folder or a file far larger than any
+// profile is not read, but kept aside like an unparsable one while the defaults take its place.
+TEST_F(ProfileDocumentTest, SpecialAndOversizedProfilesAreKeptAsideUnread) {
+  Json::Value huge = ProfileWith(defaultSection);
+  huge["Device"][0]["LightInfo"]["SelectItem"] = 7;
+  huge["pad"] = std::string(kMaxProfileFileBytes, 'x');
+  const struct {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"folder", [&] { std::filesystem::create_directory(path); }},
+      {"larger than the limit", [&] { WriteJson(path, huge); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    std::filesystem::remove_all(path + ".corrupt", ec);
+    c.make();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::alarm(20);  // a read that blocks fails the case instead of hanging the suite
+      ::_exit(profile.LoadDocument(path) == defaultSection ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "hung or read it";
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path + ".corrupt")));
     EXPECT_EQ(ReadJson(path)["Device"][0], defaultSection);
   }
 }
@@ -262,9 +299,11 @@ TEST_F(ProfileDocumentTest, FilesAreStyledTextWithOneLineEnd) {
 
   const std::string text = ReadText(path);
   const Json::Value doc = Parse(text);
-  EXPECT_EQ(text, doc.toStyledString() + "\n");
+  EXPECT_EQ(text, StyledJsonText(doc) + "\n");
   EXPECT_EQ(text.find('\r'), std::string::npos);
   EXPECT_EQ(doc["profilename"].asString(), "配置 1");
+  // Names are written as UTF-8, so that people can read their files.
+  EXPECT_NE(text.find("\"profilename\" : \"配置 1\""), std::string::npos);
 }
 
 TEST_F(ProfileDocumentTest, FilesWithWindowsLineEndsOrAByteOrderMarkAreRead) {

@@ -2,13 +2,16 @@
 // so every build exercises the paths the fuzzer explores.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/DebugLog.h"
+#include "common/MemoryFileBackend.h"
 #include "fuzz/FuzzProfileLoader.h"
 
 namespace korvalen {
@@ -91,13 +94,49 @@ std::vector<std::pair<std::string, std::string>> Corpus() {
   return corpus;
 }
 
+// The rules hold for every class and every part on the files in memory the fuzz target uses,
+// and on the real file system, where flushes make rounds slow enough to try one class per
+// document.
 TEST(ProfileLoaderFuzzCorpus, EveryDocumentKeepsTheLoaderRules) {
   DebugLogCapture log;  // keeps the loader's lines out of the test output
+  char pattern[] = "/tmp/korvalen-fuzz-corpus-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string disk = std::string(pattern) + "/";
+  MemoryFileBackend memory;
+  ASSERT_EQ(memory.MakeFolders("/fuzz"), 0);
+  int document = 0;
   for (const auto& [name, text] : Corpus()) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(fuzz::ProfileLoaderRound(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
-              "");
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+    for (int role = 0; role < fuzz::kFuzzRoles; ++role) {
+      const int diskKind = document % fuzz::kFuzzKinds;
+      EXPECT_EQ(fuzz::ProfileLoaderRound(data, text.size(), disk, diskKind, role), "")
+          << diskKind << " " << role << " on disk";
+      SetFileBackend(&memory);
+      for (int kind = 0; kind < fuzz::kFuzzKinds; ++kind) {
+        EXPECT_EQ(fuzz::ProfileLoaderRound(data, text.size(), "/fuzz/", kind, role), "")
+            << kind << " " << role;
+      }
+      SetFileBackend(nullptr);
+    }
+    ++document;
   }
+  std::error_code ec;
+  std::filesystem::remove_all(pattern, ec);
+}
+
+// The fuzz target's round works on files in memory only: nothing reaches the disk, so it runs
+// many times a second instead of waiting for flushes.
+TEST(ProfileLoaderFuzzCorpus, TheFuzzRoundStaysInMemory) {
+  DebugLogCapture log;
+  const std::string text = ReadShipped("mouse.Json");
+  ASSERT_EQ(fuzz::FuzzProfileLoaderOnce(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+            0);
+  IFileBackend& files = FileBackend();
+  EXPECT_EQ(files.KindOf("/fuzz/p.Json"), FileKind::Regular);
+  EXPECT_EQ(fuzz::FuzzRead("/fuzz/default.Json"), text);
+  EXPECT_FALSE(std::filesystem::exists("/fuzz"));
+  SetFileBackend(nullptr);
 }
 
 }  // namespace

@@ -2,9 +2,15 @@
 // naming rules, limits and refusals.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/ControlClasses.h"
 #include "common/FileUtils.h"
@@ -175,8 +181,159 @@ TEST_F(ProfileListTest, DamagedListEntriesAreDroppedAndABrokenListIsKeptAside) {
   WriteText("data/KORVALEN/keyboard/ProfileList.ini", "{\"profilelist\": [");
   panel = MakePanel(1);
   ASSERT_TRUE(panel->InitProfiles());
-  EXPECT_EQ(ListNames(), (std::vector<std::string>{"profile1"}));
+  // The profile the broken list named is listed again from its file.
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"good"}));
   EXPECT_EQ(ReadJsonText(folder + "ProfileList.ini.corrupt"), "{\"profilelist\": [");
+}
+
+// Entries of the wrong shape used to drop the user's profile (a new empty "profile1" took its
+// place) or move the selection to another profile.
+TEST_F(ProfileListTest, MalformedEntriesKeepTheProfilesAndTheSelection) {
+  struct Case {
+    const char* name;
+    const char* list;
+    std::vector<std::string> items;
+    int selected;
+  };
+  const Case cases[] = {
+      {"a name that is a number",
+       R"({"profilelist": [{"profilename": 12, "profileUUID": "id1"}], "profileselect": 0})",
+       {"Work", "Games", "Night"},
+       1},
+      {"a name that is an object",
+       R"({"profilelist": [{"profilename": {"a": 1}, "profileUUID": "id0"},
+           {"profilename": "Games", "profileUUID": "id1"}], "profileselect": 1})",
+       {"Games", "Work", "Night"},
+       0},
+      {"the list written as an object",
+       R"({"profilelist": {"profilename": "Work", "profileUUID": "id0"}, "profileselect": 0})",
+       {"Work", "Games", "Night"},
+       0},
+      {"a duplicated identifier",
+       R"({"profilelist": [{"profilename": "Work", "profileUUID": "id0"},
+           {"profilename": "Games", "profileUUID": "id0"},
+           {"profilename": "Night", "profileUUID": "id2"}], "profileselect": 2})",
+       {"Work", "Night", "Games"},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    delete panel;
+    panel = MakePanel(1);
+    WriteProfiles({"Work", "Games", "Night"});
+    WriteText("data/KORVALEN/keyboard/ProfileList.ini", c.list);
+    ASSERT_TRUE(panel->InitProfiles());
+    EXPECT_EQ(ItemNames(), c.items);
+    EXPECT_EQ(ListNames(), c.items);
+    EXPECT_EQ(panel->GetSelectedIndex(), c.selected);
+    EXPECT_EQ(Edit()->GetText(), c.items[static_cast<size_t>(c.selected)]);
+    EXPECT_EQ(ReadJsonText(folder + "ProfileList.ini.bak"), c.list) << "the original is kept";
+    for (int i = 0; i < panel->GetProfileCount(); ++i)
+      EXPECT_EQ(ProfileFileAt(i)["profilename"], ItemNames()[static_cast<size_t>(i)]);
+  }
+}
+
+TEST_F(ProfileListTest, AListLongerThanTheLimitShowsTheFirstFifty) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 120; ++i) names.push_back("p" + std::to_string(i));
+  WriteProfiles(names, 3);
+  ASSERT_TRUE(panel->InitProfiles());
+  EXPECT_EQ(panel->GetProfileCount(), 50);
+  EXPECT_EQ(ListNames().size(), 50u);
+  EXPECT_EQ(panel->GetSelectedIndex(), 3);
+  EXPECT_EQ(LoadJsonFile(folder + "ProfileList.ini.bak")["profilelist"].size(), 120u);
+}
+
+// A profile file without its name and identifier (what a kill during the first start used to
+// leave once the device had completed it) takes them from its list entry, so that its export
+// imports again.
+TEST_F(ProfileListTest, AProfileFileWithoutItsNameTakesItFromTheList) {
+  WriteProfiles({"Mine"});
+  WriteText("data/KORVALEN/keyboard/id0.Json", R"({"Device": [{"LightInfo": {"Light": 3}}]})");
+  ASSERT_TRUE(panel->InitProfiles());
+  std::string out = tempFolder + "/mine.json";
+  ASSERT_TRUE(panel->ExportProfile(out));
+  Json::Value exported = LoadJsonFile(out);
+  EXPECT_EQ(exported["profilename"], "Mine");
+  EXPECT_EQ(exported["profileUUID"], "id0");
+  EXPECT_EQ(exported["Device"][0]["LightInfo"]["Light"], 3);
+  ASSERT_TRUE(panel->ImportProfile(out));
+  EXPECT_EQ(ItemNames(), (std::vector<std::string>{"Mine", "mine(1)"}));
+}
+
+TEST_F(ProfileListTest, TemporaryFilesOfKilledSavesGoWhenTheFolderIsOpened) {
+  WriteProfiles({"a"});
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  std::vector<std::string> leftovers;
+  for (const char* name : {"ProfileList.ini", "id0.Json"}) {
+    leftovers.push_back(folder + "." + name + ".tmp-" + std::to_string(gone) + "-0");
+    WriteText(
+        "data/KORVALEN/keyboard/." + std::string(name) + ".tmp-" + std::to_string(gone) + "-0",
+        "{ half a");
+  }
+  ASSERT_TRUE(panel->InitProfiles());
+  for (const std::string& path : leftovers) EXPECT_FALSE(fs::exists(path)) << path;
+  EXPECT_EQ(ItemNames(), (std::vector<std::string>{"a"}));
+}
+
+// Runs `body` in a child process that a watchdog ends after 20 s (a read that blocks forever
+// must fail the test, not hang the suite); returns what `body` returns, -1 when it hung.
+int InChild(const std::function<int()>& body) {
+  pid_t child = ::fork();
+  if (child < 0) return -2;
+  if (child == 0) {
+    ::alarm(20);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return -2;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ProfileListTest, AFifoInPlaceOfTheListDoesNotHangTheStart) {
+  WriteProfiles({"a", "b"});
+  fs::remove(folder + "ProfileList.ini");
+  ASSERT_EQ(::mkfifo((folder + "ProfileList.ini").c_str(), 0600), 0);
+  int result = InChild([&] {
+    if (!panel->InitProfiles()) return 1;
+    return ItemNames() == std::vector<std::string>{"a", "b"} ? 0 : 2;
+  });
+  EXPECT_EQ(result, 0);
+}
+
+// A disk that takes no more bytes: the rename is not shown as done, the user is told, and the
+// old name stays where the next start reads it.
+TEST_F(ProfileListTest, ARenameThatCannotBeSavedIsNotShown) {
+  WriteProfiles({"Old", "Other"});
+  ASSERT_TRUE(panel->InitProfiles());
+  int result = InChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit none{0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    Edit()->SetText("New");
+    int failed = 0;
+    if (panel->RenameFromEdit()) failed |= 1;
+    if (ItemNames()[0] != "Old") failed |= 2;
+    if (Edit()->GetText() != "Old") failed |= 4;
+    if (messages != std::vector<std::string>{CDeviceProfileUI::kNotSavedText}) failed |= 8;
+    return failed;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ListNames()[0], "Old");
+  EXPECT_EQ(ProfileFileAt(0)["profilename"], "Old");
+}
+
+TEST_F(ProfileListTest, FailedExportsAndRefusedResetsAreShown) {
+  WriteProfiles({"a"});
+  ASSERT_TRUE(panel->InitProfiles());
+  EXPECT_FALSE(panel->ExportProfile(tempFolder + "/no/such/folder/out.json"));
+  EXPECT_FALSE(panel->ResetProfile(tempFolder + "/no-defaults.Json"));
+  EXPECT_EQ(messages, (std::vector<std::string>{CDeviceProfileUI::kExportFailedText,
+                                                CDeviceProfileUI::kNoDefaultsText}));
 }
 
 TEST_F(ProfileListTest, AddNamesByTheSmallestFreeNumberAndSelectsTheNewProfile) {
@@ -341,7 +498,7 @@ TEST_F(ProfileListTest, ImportRefusesWhatIsNotAProfileBeforeCopyingAnything) {
   WriteProfiles({"a"});
   ASSERT_TRUE(panel->InitProfiles());
   std::string big = R"({"profilename":"a","profileUUID":"b","pad":")";
-  big.append(CDeviceProfileUI::kMaxImportBytes, 'x');
+  big.append(CProfileStore::kMaxImportBytes, 'x');
   big += "\"}";
   struct Case {
     const char* name;

@@ -308,6 +308,14 @@ TEST_F(MainWindowProfilesTest, ImportAndExportGoThroughTheFileDialog) {
   EXPECT_EQ(panel->GetProfileCount(), 2);
 }
 
+TEST_F(MainWindowProfilesTest, AFailedExportIsToldWithTheMessageBox) {
+  AnswerBoxes("confirm_btn");
+  host.QueueFileDialogAnswer(tempFolder + "/no/such/folder/out.json");
+  Click("device_export_btn");
+  EXPECT_EQ(boxes, (std::vector<std::string>{"message_text_export_failed"}));
+  EXPECT_FALSE(fs::exists(tempFolder + "/no"));
+}
+
 TEST_F(MainWindowProfilesTest, RenameSpreadAndTabs) {
   AnswerBoxes("confirm_btn");
   static_cast<CEditUI*>(panel->FindSubControl("device_profile_name_edit")->GetInterface("Edit"))
