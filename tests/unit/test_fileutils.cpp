@@ -17,6 +17,7 @@
 
 #include "common/DebugLog.h"
 #include "common/FileUtils.h"
+#include "support/ChildProcess.h"
 
 namespace korvalen {
 namespace {
@@ -261,18 +262,7 @@ TEST_F(FileUtilsTest, TextIsKeptAsItWasWrittenAndEscapesStillRead) {
   EXPECT_EQ(LoadJsonFile(path)["name"], "配置 🎮");
 }
 
-// Runs `body` in a child that a watchdog ends after 20 s; what it returns, or -1 when it hung.
-int InChild(const std::function<int()>& body) {
-  pid_t child = ::fork();
-  if (child < 0) return -2;
-  if (child == 0) {
-    ::alarm(20);
-    ::_exit(body());
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child) return -2;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing::InChild;
 
 TEST_F(FileUtilsTest, OnlyRegularFilesAreReadAndNeverWrittenOver) {
   ASSERT_EQ(::mkfifo(Path("fifo.json").c_str(), 0600), 0);

@@ -15,6 +15,7 @@
 #include "app/ControlClasses.h"
 #include "common/FileUtils.h"
 #include "profile/ProfileNaming.h"
+#include "support/ChildProcess.h"
 #include "support/ProgramFixture.h"
 #include "ui/DeviceProfileUI.h"
 #include "uilib/controls/UICombo.h"
@@ -280,19 +281,7 @@ TEST_F(ProfileListTest, TemporaryFilesOfKilledSavesGoWhenTheFolderIsOpened) {
   EXPECT_EQ(ItemNames(), (std::vector<std::string>{"a"}));
 }
 
-// Runs `body` in a child process that a watchdog ends after 20 s (a read that blocks forever
-// must fail the test, not hang the suite); returns what `body` returns, -1 when it hung.
-int InChild(const std::function<int()>& body) {
-  pid_t child = ::fork();
-  if (child < 0) return -2;
-  if (child == 0) {
-    ::alarm(20);
-    ::_exit(body());
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child) return -2;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing::InChild;
 
 TEST_F(ProfileListTest, AFifoInPlaceOfTheListDoesNotHangTheStart) {
   WriteProfiles({"a", "b"});

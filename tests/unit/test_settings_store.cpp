@@ -19,45 +19,17 @@
 #include "common/DataFolders.h"
 #include "common/DebugLog.h"
 #include "common/FileUtils.h"
+#include "support/ChildProcess.h"
+#include "support/ScopedEnv.h"
 
 namespace korvalen {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
+using testing::ScopedEnv;
 
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-// Runs `body` in a child that a watchdog ends after 20 s; what it returns, or -1 when it hung.
-int InChild(const std::function<int()>& body) {
-  pid_t child = ::fork();
-  if (child < 0) return -2;
-  if (child == 0) {
-    ::alarm(20);
-    ::_exit(body());
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child) return -2;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing::InChild;
 
 class SettingsStoreTest : public ::testing::Test {
  protected:
