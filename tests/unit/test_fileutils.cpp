@@ -18,6 +18,7 @@
 #include "common/DebugLog.h"
 #include "common/FileUtils.h"
 #include "support/ChildProcess.h"
+#include "support/FileText.h"
 
 namespace korvalen {
 namespace {
@@ -39,15 +40,10 @@ class FileUtilsTest : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
-  static std::string ReadRaw(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  static std::string ReadRaw(const std::string& path) { return testing::ReadFileText(path); }
 
   static void WriteRaw(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
+    testing::WriteFileText(path, text);
   }
 
   std::vector<std::string> Entries() const {

@@ -19,6 +19,7 @@
 
 #include "common/DataFolders.h"
 #include "common/DebugLog.h"
+#include "support/FileText.h"
 
 namespace korvalen::testing {
 
@@ -61,14 +62,9 @@ class ProfileFixture : public ::testing::Test {
   }
   std::string UserPath(const std::string& name) const { return userFolder + name; }
 
-  static std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  static std::string ReadText(const std::string& path) { return testing::ReadFileText(path); }
   static void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
+    testing::WriteFileText(path, text);
   }
   static void WriteJson(const std::string& path, const Json::Value& value) {
     WriteText(path, value.toStyledString());

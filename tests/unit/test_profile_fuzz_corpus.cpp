@@ -13,15 +13,13 @@
 #include "common/DebugLog.h"
 #include "common/MemoryFileBackend.h"
 #include "fuzz/FuzzProfileLoader.h"
+#include "support/FileText.h"
 
 namespace korvalen {
 namespace {
 
 std::string ReadShipped(const std::string& name) {
-  std::ifstream in(std::string(KORVALEN_RUNTIME_DIR) + "/DefaultData/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return testing::ReadFileText(std::string(KORVALEN_RUNTIME_DIR) + "/DefaultData/" + name);
 }
 
 std::vector<std::pair<std::string, std::string>> Corpus() {

@@ -18,6 +18,7 @@
 #include "common/MemoryFileBackend.h"
 #include "profile/ProfileNaming.h"
 #include "profile/ProfileStore.h"
+#include "support/FileText.h"
 
 namespace korvalen {
 namespace {
@@ -147,12 +148,7 @@ class ProfileStoreTest : public ::testing::Test {
   void WriteText(const std::string& name, const std::string& text) {
     std::ofstream(folder + name, std::ios::binary) << text;
   }
-  std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string ReadText(const std::string& path) { return testing::ReadFileText(path); }
   // A profile file as the program writes it.
   void WriteProfile(const std::string& id, const std::string& name, int mode = 0) {
     Json::Value file;

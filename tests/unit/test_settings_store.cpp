@@ -20,6 +20,7 @@
 #include "common/DebugLog.h"
 #include "common/FileUtils.h"
 #include "support/ChildProcess.h"
+#include "support/FileText.h"
 #include "support/ScopedEnv.h"
 
 namespace korvalen {
@@ -44,14 +45,9 @@ class SettingsStoreTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(root, ec);
   }
-  static std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  static std::string ReadText(const std::string& path) { return testing::ReadFileText(path); }
   static void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
+    testing::WriteFileText(path, text);
   }
   ino_t InodeOf(const std::string& path) {
     struct stat st {};
