@@ -43,8 +43,7 @@ int SyncModeFor(int deviceType, uint8_t mode) {
 // window does not wait for the product's time-out.
 void AbortTransfers(CHidCommandChannel& channel) {
   channel.SetOpen(false);
-  for (CHidDevice* path : {&channel.WiredPath(), &channel.WirelessPath()})
-    if (auto connection = path->Connection()) connection->Abort();
+  channel.AbortTransfers();
 }
 
 }  // namespace

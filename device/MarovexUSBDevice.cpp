@@ -696,10 +696,7 @@ void CMarovexUSBDevice::ArmListEntryTimer(uint32_t timerId, uint32_t elapseMs) {
 
 void CMarovexUSBDevice::StopWorkerThreads() {
   // Wake every transfer the I/O worker may be waiting in until its job is done.
-  m_io.Stop([this] {
-    for (CHidDevice* path : {&m_commandChannel.WiredPath(), &m_commandChannel.WirelessPath()})
-      if (auto connection = path->Connection()) connection->Abort();
-  });
+  m_io.Stop([this] { m_commandChannel.AbortTransfers(); });
   m_io.DisarmFrames();
   StopLightingThread();
   for (int r = 0; r < kEventRecordCount; ++r) {

@@ -380,4 +380,9 @@ bool CHidCommandChannel::QueryWirelessLink() {
   return result.IsOk() && answer[kCommandFrameDataOffset] == 0xFF;
 }
 
+void CHidCommandChannel::AbortTransfers() {
+  for (CHidDevice* path : {&wiredPath_, &wirelessPath_})
+    if (auto connection = path->Connection()) connection->Abort();
+}
+
 }  // namespace korvalen

@@ -141,6 +141,9 @@ class CHidCommandChannel {
   // Wired: true without I/O. Wireless: the receiver reports its device reachable.
   bool QueryWirelessLink();
 
+  // Wakes a transfer waiting on either path (it ends as aborted); later transfers work again.
+  void AbortTransfers();
+
  private:
   enum class OpLock { Command, Bulk, None };
 
