@@ -24,6 +24,8 @@ LAYERS = {
     "device": ["device/panel", "hid", "uilib", "common", *LOGIC],
     "platform": ["common"],
     "platform/linux": ["platform", "sim", "hid/hidraw", "hid", "uilib/host/qt", "uilib", "common"],
+    # The command-line client talks to the program only over the session bus.
+    "ctl": ["platform", "common"],
     # The top wires everything, the Linux backends included.
     "app": ["device", "device/panel", "ui", "uilib", "uilib/host/qt", "platform", "platform/linux",
             "sim", "hid", "hid/hidraw", "common", *LOGIC],
