@@ -9,6 +9,7 @@
 #include "app/LanguageChoice.h"
 #include "common/DataFolders.h"
 #include "common/DebugLog.h"
+#include "device/DeviceFamilies.h"
 #include "device/MarovexUSBDevice.h"
 #include "uilib/controls/UIMenu.h"
 #include "uilib/controls/UIOption.h"
@@ -234,6 +235,17 @@ void CMainWnd::SetLightingControl(int on, bool broadcast) {
   m_lightingControl = on ? 1 : 0;
   ShowLightingControlStatus();
   if (broadcast && m_bus) m_bus->BroadcastLightingControl(1, m_lightingControl);
+  // The headset's lights are its own; the others follow the switch.
+  std::vector<CMarovexUSBDevice*> changed;
+  {
+    std::lock_guard lock(m_devicesMutex);
+    for (KindRow row : {KindRow::Mouse, KindRow::MousePad, KindRow::Keyboard})
+      for (CMarovexUSBDevice* device : m_kindDevices[static_cast<size_t>(ToInt(row))]) {
+        device->SetLightingOutputEnabled(m_lightingControl != 0);
+        changed.push_back(device);
+      }
+  }
+  for (CMarovexUSBDevice* device : changed) NotifyDeviceChanged(device);
 }
 
 int CMainWnd::GetLanguageIndex() const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/DeviceDiscovery.h"
+#include "app/ProfileRouting.h"
 #include "app/SettingsStore.h"
 #include "common/StopEvents.h"
 #include "lighting/LightEffectState.h"
@@ -140,6 +141,19 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   void OnProfileNotify(DuiLib::TNotifyUI& msg);
   // Applies the panel's selected profile to the active device.
   void SwitchProfile();
+  // Screen size and message box of the profile operations.
+  ProfileActionContext ProfileContext();
+
+  // ---- What scripts see (the device API) ----
+  // Called on the UI thread with the kind row of a device whose state others may show changed:
+  // shown or hidden in the list, profile, power state, light setting.
+  using DeviceObserver = std::function<void(int kindRow)>;
+  void SetDeviceObserver(DeviceObserver observer) { m_deviceObserver = std::move(observer); }
+  void NotifyDeviceChanged(const CMarovexUSBDevice* device);
+  // Whether the device's entry is shown in the list (the product is connected).
+  bool IsDeviceShown(const CMarovexUSBDevice* device) const;
+  int ScreenWidth() const { return m_screenWidth; }
+  int ScreenHeight() const { return m_screenHeight; }
 
  protected:
   LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
@@ -179,6 +193,7 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   std::optional<std::string> AskProfileFile(bool save);
 
   IProgramBus* m_bus;
+  DeviceObserver m_deviceObserver;
   ProgramMessages m_messages;
   std::array<uint32_t, 4> m_gameMessages{};
   std::unique_ptr<DuiLib::ITrayIcon> m_tray;

@@ -137,6 +137,7 @@ CMarovexUSBDevice* CMainWnd::CreateDevicePanel(int slot) {
   entry->SetName(std::string(family->kindName));
   entry->SetDevice(device);
   device->SetListEntry(entry);
+  device->SetStateObserver([this, device] { NotifyDeviceChanged(device); });
   entry->SetPreviewControl(device->GetSelectPanel());
   m_entries.push_back(entry);
   return device;
@@ -432,6 +433,7 @@ void CMainWnd::ShowEntry(int index, bool visible, bool select) {
   SetSyncAvailable(visibleCount >= 2);
   if (syncTicked < 2)
     for (CDeviceOptionUI* e : m_entries) e->SetSyncTicked(false);
+  NotifyDeviceChanged(entry->GetDevice());
 }
 
 void CMainWnd::HideEntry(int index) {

@@ -18,39 +18,6 @@ namespace korvalen {
 
 using namespace DuiLib;
 
-int FunctionPageOfTab(std::string_view name) {
-  for (size_t i = 0; i < CDeviceProfileUI::kTabNames.size(); ++i)
-    if (EqualsNoCase(name, CDeviceProfileUI::kTabNames[i])) return static_cast<int>(i) + 1;
-  return 0;
-}
-
-std::string MacroOverflowText(int count) {
-  std::string text = CResourceManager::GetInstance()->GetText("message_text_16");
-  // Only the one placeholder is filled; the text is never used as a format of its own.
-  size_t at = text.find("%d");
-  if (at != std::string::npos) text.replace(at, 2, std::to_string(count));
-  return text;
-}
-
-bool ApplySelectedProfile(CMarovexUSBDevice& device, CDeviceProfileUI& panel, int screenWidth,
-                          int screenHeight, const ProfileMessageFunction& message) {
-  int index = panel.GetSelectedIndex();
-  if (!panel.SelectProfile(index)) return false;
-  device.SetCurrentProfileId(panel.GetCurrentProfileId());
-  DebugLog("切换配置 %s\n", panel.GetCurrentProfileId().c_str());
-  device.LoadProfile();
-  device.DropMissingMacros();
-  device.ShowProfile();
-  device.WriteDeviceParams(0, 0, 1, screenWidth, screenHeight);
-  int result = device.WriteMacroData(device.CollectUsedMacros());
-  if (message) {
-    if (result == -1) message("message_text_7", true);
-    if (result > 0) message(MacroOverflowText(result), false);
-  }
-  device.WriteCurrentKeyMap(0);
-  return true;
-}
-
 CDeviceProfileUI* CMainWnd::ActiveProfilePanel() const {
   CMarovexUSBDevice* device = ActiveDevice();
   // The device knows its panel only through its interface; the window works on the control.
@@ -77,13 +44,18 @@ std::optional<std::string> CMainWnd::AskProfileFile(bool save) {
   return path;
 }
 
+ProfileActionContext CMainWnd::ProfileContext() {
+  return {m_screenWidth, m_screenHeight,
+          [this](const std::string& text, bool textIsId) { ShowProfileMessage(text, textIsId); }};
+}
+
 void CMainWnd::SwitchProfile() {
   CMarovexUSBDevice* device = ActiveDevice();
   CDeviceProfileUI* panel = ActiveProfilePanel();
   if (!device || !panel) return;
-  ApplySelectedProfile(
-      *device, *panel, m_screenWidth, m_screenHeight,
-      [this](const std::string& text, bool textIsId) { ShowProfileMessage(text, textIsId); });
+  const ProfileActionContext context = ProfileContext();
+  ApplySelectedProfile(*device, *panel, context.screenWidth, context.screenHeight, context.message);
+  NotifyDeviceChanged(device);
 }
 
 bool CMainWnd::OnProfileClick(const std::string& name) {
@@ -109,33 +81,36 @@ bool CMainWnd::OnProfileClick(const std::string& name) {
   CMarovexUSBDevice* device = ActiveDevice();
   CDeviceProfileUI* panel = ActiveProfilePanel();
   if (!device || !panel) return true;
+  const ProfileActionContext context = ProfileContext();
+  auto run = [&](ProfileAction profileAction, const std::string& argument = {}) {
+    RunProfileAction(*device, *panel, profileAction, argument, context);
+    NotifyDeviceChanged(device);
+  };
   switch (action) {
     case kAdd:
-      // The new profile is selected, so the device goes over to it.
-      if (ConfirmProfileAction("message_text_27") && panel->AddProfile()) SwitchProfile();
+      if (ConfirmProfileAction("message_text_27")) run(ProfileAction::Add);
       break;
     case kDelete:
-      // The device must not go on writing a profile file that was just deleted.
-      if (ConfirmProfileAction("message_text_29") && panel->DeleteProfile()) SwitchProfile();
+      if (ConfirmProfileAction("message_text_29")) run(ProfileAction::Delete);
       break;
     case kCopy:
-      if (ConfirmProfileAction("message_text_26")) panel->CopyProfile();
+      if (ConfirmProfileAction("message_text_26")) run(ProfileAction::Copy);
       break;
     case kReset:
-      if (ConfirmProfileAction("message_text_22") &&
-          panel->ResetProfile(device->DefaultProfilePath()))
-        SwitchProfile();
+      if (ConfirmProfileAction("message_text_22")) run(ProfileAction::Reset);
       break;
     case kImport:
       if (panel->GetSelectedIndex() < 0) break;
-      if (std::optional<std::string> path = AskProfileFile(false)) panel->ImportProfile(*path);
+      if (std::optional<std::string> path = AskProfileFile(false))
+        run(ProfileAction::Import, *path);
       break;
     case kExport:
       if (panel->GetSelectedIndex() < 0) break;
-      if (std::optional<std::string> path = AskProfileFile(true)) panel->ExportProfile(*path);
+      if (std::optional<std::string> path = AskProfileFile(true)) run(ProfileAction::Export, *path);
       break;
     case kRename:
       panel->RenameFromEdit();
+      NotifyDeviceChanged(device);
       break;
     case kSpread:
       panel->ShowProfileMenu(!panel->IsProfileMenuVisible());

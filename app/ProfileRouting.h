@@ -24,6 +24,20 @@ using ProfileMessageFunction = std::function<void(const std::string& text, bool 
 bool ApplySelectedProfile(CMarovexUSBDevice& device, CDeviceProfileUI& panel, int screenWidth,
                           int screenHeight, const ProfileMessageFunction& message);
 
+// The profile operations of the buttons, after the user has confirmed them (and chosen the file
+// of an import or export: `argument`). An operation that leaves another profile selected (add,
+// delete, reset) switches the device to it. Returns what the panel's store answered.
+enum class ProfileAction { Add, Delete, Copy, Reset, Import, Export };
+struct ProfileActionContext {
+  int screenWidth = 0;
+  int screenHeight = 0;
+  ProfileMessageFunction message;
+};
+struct ProfileResult;
+ProfileResult RunProfileAction(CMarovexUSBDevice& device, CDeviceProfileUI& panel,
+                               ProfileAction action, const std::string& argument,
+                               const ProfileActionContext& context);
+
 // "message_text_16" in the current language with its "%d" replaced by `count`.
 std::string MacroOverflowText(int count);
 

@@ -7,10 +7,12 @@
 #include <memory>
 
 #include "app/Application.h"
+#include "app/DeviceApi.h"
 #include "app/MainWnd.h"
 #include "common/DebugLog.h"
 #include "hid/HidBackend.h"
 #include "hid/hidraw/HidrawBackend.h"
+#include "platform/linux/DBusDeviceApi.h"
 #include "platform/linux/DBusProgramBus.h"
 #include "platform/linux/DBusSimulatorControl.h"
 #include "platform/linux/TerminationSignals.h"
@@ -49,6 +51,8 @@ int main(int argc, char** argv) {
   // Devices: the real hidraw devices, or the built-in simulated products.
   std::unique_ptr<korvalen::sim::SimulatedSetup> simulation;
   std::unique_ptr<korvalen::DBusSimulatorControl> simulatorControl;
+  std::unique_ptr<korvalen::CDeviceApi> deviceApi;
+  std::unique_ptr<korvalen::DBusDeviceApi> deviceApiExport;
   if (options->simulate) {
     // Real time, USB transfer times and a firmware thread per product.
     simulation = korvalen::sim::SimulatedSetup::ForProgram();
@@ -67,6 +71,10 @@ int main(int argc, char** argv) {
       if (simulation && bus && bus->OwnsName())
         simulatorControl =
             std::make_unique<korvalen::DBusSimulatorControl>(*simulation, bus->Connection());
+      if (bus && bus->OwnsName()) {
+        deviceApi = std::make_unique<korvalen::CDeviceApi>(*application.MainWindow());
+        deviceApiExport = std::make_unique<korvalen::DBusDeviceApi>(*deviceApi, bus->Connection());
+      }
       korvalen::TerminationSignals terminationSignals([&application](int number) {
         korvalen::DebugLog("signal %d: closing\n", number);
         if (auto* window = application.MainWindow())
@@ -84,6 +92,9 @@ int main(int argc, char** argv) {
       }
       exitCode = application.Run();
     }
+    // Scripts lose the devices before the window releases them.
+    deviceApiExport.reset();
+    deviceApi.reset();
     application.Shutdown();
   }
   simulatorControl.reset();

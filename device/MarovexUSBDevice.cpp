@@ -120,7 +120,8 @@ void CMarovexUSBDevice::SetPollingPaused(int paused) {
 
 void CMarovexUSBDevice::SetLightingOutputEnabled(bool enabled) {
   m_lightingOutputEnabled.store(enabled ? 1 : 0);
-  if (enabled && m_deviceType == DeviceType::KeyboardWired) m_commandChannel.ClaimLightingControl();
+  if (enabled && m_deviceType == DeviceType::KeyboardWired)
+    RunIo([this] { m_commandChannel.ClaimLightingControl(); });
 }
 
 uint8_t CMarovexUSBDevice::StepPhase(uint8_t direction, uint8_t limit, uint8_t phase,
@@ -346,6 +347,8 @@ void CMarovexUSBDevice::StopFrameOutput() {
 void CMarovexUSBDevice::ShowPowerStateOnUi(const std::array<uint8_t, 6>& record) {
   RunOnUi([this, record] {
     if (m_powerPanel) m_powerPanel->ShowPowerState(record.data(), record.size());
+    m_lastPowerState = record;
+    if (m_stateObserver) m_stateObserver();
   });
 }
 

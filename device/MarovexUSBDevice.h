@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -299,6 +300,10 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   void ShowLedPreview() { UpdateLedButtons(); }
   // Shows a status record on the power panel from any thread.
   void ShowPowerStateOnUi(const std::array<uint8_t, 6>& record);
+  // The status record last shown (UI thread); none before the first.
+  const std::optional<std::array<uint8_t, 6>>& LastPowerState() const { return m_lastPowerState; }
+  // Called on the UI thread when what the device shows of itself changed (power state).
+  void SetStateObserver(std::function<void()> observer) { m_stateObserver = std::move(observer); }
 
   // ---- Worker threads ----
   // Start stops a previous instance first. Stop sets the exit event, waits (1000 ms; the
@@ -436,6 +441,8 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   std::shared_ptr<std::atomic<IDeviceListEntry*>> m_listEntry =
       std::make_shared<std::atomic<IDeviceListEntry*>>(nullptr);
   IDevicePowerPanel* m_powerPanel = nullptr;
+  std::optional<std::array<uint8_t, 6>> m_lastPowerState;
+  std::function<void()> m_stateObserver;
   DuiLib::CTabLayoutUI* m_functionSwitch = nullptr;
   DuiLib::CTabLayoutUI* m_keyFunctionSwitch = nullptr;
   DuiLib::HWND m_mainWindow = nullptr;

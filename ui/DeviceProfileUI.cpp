@@ -236,6 +236,13 @@ bool CDeviceProfileUI::SelectProfile(int index) {
   return true;
 }
 
+bool CDeviceProfileUI::PickProfile(int index) {
+  CComboUI* combo = Combo();
+  if (!combo || index < 0 || index >= combo->GetCount()) return false;
+  combo->SelectItem(index, false, false);
+  return true;
+}
+
 int CDeviceProfileUI::GetSelectedIndex() const {
   auto* self = const_cast<CDeviceProfileUI*>(this);
   CComboUI* combo = self->Combo();
@@ -250,6 +257,11 @@ int CDeviceProfileUI::GetProfileCount() const {
 
 std::string CDeviceProfileUI::GetProfileName(int index) const {
   return m_store.List().NameAt(index);
+}
+
+std::string CDeviceProfileUI::GetProfileId(int index) const {
+  const CProfileList& list = m_store.List();
+  return index >= 0 && index < list.Count() ? list.IdAt(index) : std::string();
 }
 
 std::string CDeviceProfileUI::GetProfileFilePath(int index) const {
@@ -275,6 +287,7 @@ void CDeviceProfileUI::ShowFailure(const ProfileResult& result) {
 }
 
 bool CDeviceProfileUI::TakeAdded(const ProfileResult& result) {
+  m_lastResult = result;
   if (!result.ok()) {
     ShowFailure(result);
     return false;
@@ -285,6 +298,7 @@ bool CDeviceProfileUI::TakeAdded(const ProfileResult& result) {
 }
 
 bool CDeviceProfileUI::AddProfile() {
+  m_lastResult = {ProfileError::NoFolder};
   if (!Combo()) return false;
   ProfileResult added = m_store.Add();
   if (!TakeAdded(added)) return false;
@@ -293,6 +307,7 @@ bool CDeviceProfileUI::AddProfile() {
 }
 
 bool CDeviceProfileUI::CopyProfile() {
+  m_lastResult = {ProfileError::NoSuchProfile};
   int selected = GetSelectedIndex();
   if (selected < 0) return false;
   return TakeAdded(m_store.Copy(selected));
@@ -300,8 +315,10 @@ bool CDeviceProfileUI::CopyProfile() {
 
 bool CDeviceProfileUI::DeleteProfile() {
   int selected = GetSelectedIndex();
+  m_lastResult = {selected < 0 ? ProfileError::NoSuchProfile : ProfileError::LastProfile};
   if (selected < 0 || GetProfileCount() <= 1) return false;
   ProfileResult deleted = m_store.Delete(selected);
+  m_lastResult = deleted;
   if (!deleted.ok()) {
     ShowFailure(deleted);
     return false;
@@ -313,8 +330,10 @@ bool CDeviceProfileUI::DeleteProfile() {
 
 int CDeviceProfileUI::RenameProfile(const std::string& name) {
   int selected = GetSelectedIndex();
+  m_lastResult = {ProfileError::NoSuchProfile};
   if (selected < 0) return kRenameTaken;
   ProfileResult renamed = m_store.Rename(selected, name);
+  m_lastResult = renamed;
   switch (renamed.error) {
     case ProfileError::None:
       break;
@@ -358,8 +377,10 @@ bool CDeviceProfileUI::RenameFromEdit() {
 }
 
 bool CDeviceProfileUI::ImportProfile(const std::string& path) {
+  m_lastResult = {ProfileError::NoSuchProfile};
   if (GetSelectedIndex() < 0) return false;
   ProfileResult imported = m_store.Import(path);
+  m_lastResult = imported;
   // A file that is no profile was only logged: the user chose it and sees that nothing came.
   if (imported.error == ProfileError::NotAProfile) return false;
   return TakeAdded(imported);
@@ -367,16 +388,20 @@ bool CDeviceProfileUI::ImportProfile(const std::string& path) {
 
 bool CDeviceProfileUI::ExportProfile(const std::string& path) {
   int selected = GetSelectedIndex();
+  m_lastResult = {ProfileError::NoSuchProfile};
   if (selected < 0 || path.empty()) return false;
   ProfileResult exported = m_store.Export(selected, path);
+  m_lastResult = exported;
   if (exported.error == ProfileError::WriteFailed) ShowMessage(kExportFailedText);
   return exported.ok();
 }
 
 bool CDeviceProfileUI::ResetProfile(const std::string& defaultPath) {
   int selected = GetSelectedIndex();
+  m_lastResult = {ProfileError::NoSuchProfile};
   if (selected < 0) return false;
   ProfileResult reset = m_store.Reset(selected, defaultPath);
+  m_lastResult = reset;
   ShowFailure(reset);
   return reset.ok();
 }

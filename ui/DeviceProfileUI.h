@@ -66,9 +66,14 @@ class CDeviceProfileUI : public DuiLib::CHorizontalLayoutUI, public IDeviceProfi
   // Selects the combo item without a selection notification, shows its name in the name edit
   // and records the selection in the list. False for an index outside the list.
   bool SelectProfile(int index);
+  // Puts the combo on a profile as the user's choice would, without the notification and
+  // without recording it: the profile switch that follows records it.
+  bool PickProfile(int index);
   int GetSelectedIndex() const;
   int GetProfileCount() const;
   std::string GetProfileName(int index) const;
+  // The identifier the list keeps for a profile; "" for an index outside the list.
+  std::string GetProfileId(int index) const;
   // User folder + identifier + ".Json"; empty for an index outside the list.
   std::string GetProfileFilePath(int index) const;
   const std::string& GetCurrentProfileId() const override { return m_currentId; }
@@ -93,6 +98,9 @@ class CDeviceProfileUI : public DuiLib::CHorizontalLayoutUI, public IDeviceProfi
   // the user's custom equaliser presets. Refused, with a message, when the default profile
   // cannot be read.
   bool ResetProfile(const std::string& defaultPath);
+  // What the store answered to the last operation above (a refusal of the panel's own, such as
+  // deleting the only profile, included), so callers without a message box can tell the cause.
+  const ProfileResult& LastResult() const { return m_lastResult; }
 
   // The edit's text; a text containing "&" shows "message_text_5_3" and gives "".
   std::string GetNameEditText();
@@ -108,6 +116,7 @@ class CDeviceProfileUI : public DuiLib::CHorizontalLayoutUI, public IDeviceProfi
 
   // Injection points: the message box and the clock the identifiers are made from.
   void SetMessageFunction(MessageFunction message) { m_message = std::move(message); }
+  const MessageFunction& GetMessageFunction() const { return m_message; }
   void SetClock(Clock clock) { m_store.SetClock(std::move(clock)); }
   int ShowMessage(const std::string& textId, int buttons = 0);
 
@@ -134,6 +143,7 @@ class CDeviceProfileUI : public DuiLib::CHorizontalLayoutUI, public IDeviceProfi
   std::string m_profilePath;
   std::string m_currentId;
   MessageFunction m_message;
+  ProfileResult m_lastResult;
   DuiLib::CComboUI* m_combo = nullptr;
   DuiLib::CEditUI* m_nameEdit = nullptr;
   std::array<DuiLib::COptionUI*, kTabCount> m_tabs{};

@@ -1,0 +1,60 @@
+#pragma once
+// The device API on the main window: each call finds the family's device and its profile panel
+// and runs the code the window's buttons run, without the window's confirmations and message
+// boxes; what those would have shown comes back as a typed error instead.
+
+#include "platform/IDeviceApi.h"
+
+namespace korvalen {
+
+class CMainWnd;
+class CMarovexUSBDevice;
+class CDeviceProfileUI;
+enum class ProfileAction;
+
+class CDeviceApi : public IDeviceApi {
+ public:
+  // Observes the window's devices for as long as the API lives.
+  explicit CDeviceApi(CMainWnd& window);
+  ~CDeviceApi() override;
+  CDeviceApi(const CDeviceApi&) = delete;
+  CDeviceApi& operator=(const CDeviceApi&) = delete;
+
+  DeviceProperties Properties(ApiFamily family) override;
+  DeviceApiResult<std::vector<ApiProfileEntry>> ListProfiles(ApiFamily family) override;
+  DeviceApiStatus SelectProfile(ApiFamily family, const std::string& profile) override;
+  DeviceApiResult<std::string> AddProfile(ApiFamily family) override;
+  DeviceApiResult<std::string> CopyProfile(ApiFamily family, const std::string& profile) override;
+  DeviceApiStatus RenameProfile(ApiFamily family, const std::string& profile,
+                                const std::string& newName) override;
+  DeviceApiStatus DeleteProfile(ApiFamily family, const std::string& profile) override;
+  DeviceApiStatus ResetProfile(ApiFamily family, const std::string& profile) override;
+  DeviceApiResult<std::string> ImportProfile(ApiFamily family, const std::string& path) override;
+  DeviceApiStatus ExportProfile(ApiFamily family, const std::string& profile,
+                                const std::string& path) override;
+  DeviceApiResult<std::vector<ApiLightMode>> LightModes(ApiFamily family) override;
+  DeviceApiResult<ApiLightSetting> GetLight(ApiFamily family) override;
+  DeviceApiStatus SetLight(ApiFamily family, const ApiLightSetting& changes) override;
+  bool LightingControl() override;
+  void SetLightingControl(bool on) override;
+  void SetChangeListener(ChangeListener listener) override;
+
+ private:
+  // A family's device and panel when its profiles can be worked on; else the reason.
+  struct Target {
+    CMarovexUSBDevice* device = nullptr;
+    CDeviceProfileUI* panel = nullptr;
+  };
+  CMarovexUSBDevice* DeviceOf(ApiFamily family) const;
+  DeviceApiStatus FindTarget(ApiFamily family, Target* target) const;
+  // Selects a named profile first ("" keeps the selection), switching the device to it.
+  DeviceApiStatus SelectNamed(ApiFamily family, const Target& target, const std::string& profile);
+  DeviceApiStatus RunAction(ApiFamily family, const Target& target, ProfileAction action,
+                            const std::string& argument);
+  void Changed(ApiFamily family);
+
+  CMainWnd& m_window;
+  ChangeListener m_listener;
+};
+
+}  // namespace korvalen

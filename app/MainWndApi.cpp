@@ -1,0 +1,28 @@
+// What the main window tells and offers the device API: which devices are shown, and the
+// notification that a device's visible state changed.
+
+#include "app/DeviceOptionUI.h"
+#include "app/MainWnd.h"
+#include "device/MarovexUSBDevice.h"
+
+namespace korvalen {
+
+bool CMainWnd::IsDeviceShown(const CMarovexUSBDevice* device) const {
+  if (!device) return false;
+  for (const CDeviceOptionUI* entry : m_entries)
+    if (entry->GetDevice() == device) return entry->IsEntryVisible();
+  return false;
+}
+
+void CMainWnd::NotifyDeviceChanged(const CMarovexUSBDevice* device) {
+  if (!m_deviceObserver || !device) return;
+  std::lock_guard lock(m_devicesMutex);
+  for (int row = 0; row < kKindRows; ++row)
+    for (const CMarovexUSBDevice* d : m_kindDevices[static_cast<size_t>(row)])
+      if (d == device) {
+        m_deviceObserver(row);
+        return;
+      }
+}
+
+}  // namespace korvalen

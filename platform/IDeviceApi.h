@@ -1,0 +1,117 @@
+#pragma once
+// What scripts may do with the products: the operations the session-bus API and korvalenctl
+// offer, as the program implements them on the window's own code paths. Every call is made on
+// the UI thread.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvalen {
+
+// The families in the order of kApiKinds (platform/DeviceBusNames.h).
+enum class ApiFamily : int { Keyboard = 0, Mouse = 1, MousePad = 2, Headset = 3 };
+inline constexpr int kApiFamilyCount = 4;
+
+// "keyboard", "mouse", "mousepad", "headset".
+std::string_view ApiKindName(ApiFamily family);
+std::optional<ApiFamily> ApiFamilyByName(std::string_view name);
+
+enum class DeviceApiError {
+  None,
+  NotPresent,
+  AccessDenied,
+  InvalidArgument,
+  NoSuchProfile,
+  LimitReached,
+  LastProfile,
+  NameTaken,
+  NotAProfile,
+  NoDefaults,
+  WriteFailed,
+  Failed,
+};
+
+// The error's name on the bus, after kDeviceErrorPrefix ("NotPresent", ...).
+std::string_view DeviceApiErrorName(DeviceApiError error);
+
+struct DeviceApiStatus {
+  DeviceApiError error = DeviceApiError::None;
+  std::string message;  // names the device and the cause
+  bool ok() const { return error == DeviceApiError::None; }
+};
+
+template <class T>
+struct DeviceApiResult {
+  DeviceApiStatus status;
+  T value{};
+  bool ok() const { return status.ok(); }
+};
+
+struct DeviceProperties {
+  std::string name;
+  std::string kind;
+  bool present = false;
+  std::string connection;  // "cable", "receiver" or ""
+  std::string access;      // "" or "denied"
+  std::string accessHint;
+  std::string firmwareVersion;
+  int battery = -1;
+  int chargeState = -1;
+  std::string currentProfile;
+  bool lightingOutput = false;
+  bool operator==(const DeviceProperties&) const = default;
+};
+
+struct ApiProfileEntry {
+  std::string name;
+  std::string id;
+  bool selected = false;
+};
+
+struct ApiLightMode {
+  uint8_t number = 0;
+  std::string name;
+};
+
+// Keys "mode", "mode-number", "brightness", "speed", "direction", "colour", "rainbow".
+using ApiLightSetting = std::map<std::string, std::string>;
+
+class IDeviceApi {
+ public:
+  // A family's properties may have changed.
+  using ChangeListener = std::function<void(ApiFamily family)>;
+
+  virtual ~IDeviceApi() = default;
+
+  virtual DeviceProperties Properties(ApiFamily family) = 0;
+
+  // `profile` "" means the selected profile; a named one is selected first, as in the window.
+  virtual DeviceApiResult<std::vector<ApiProfileEntry>> ListProfiles(ApiFamily family) = 0;
+  virtual DeviceApiStatus SelectProfile(ApiFamily family, const std::string& profile) = 0;
+  virtual DeviceApiResult<std::string> AddProfile(ApiFamily family) = 0;
+  virtual DeviceApiResult<std::string> CopyProfile(ApiFamily family,
+                                                   const std::string& profile) = 0;
+  virtual DeviceApiStatus RenameProfile(ApiFamily family, const std::string& profile,
+                                        const std::string& newName) = 0;
+  virtual DeviceApiStatus DeleteProfile(ApiFamily family, const std::string& profile) = 0;
+  virtual DeviceApiStatus ResetProfile(ApiFamily family, const std::string& profile) = 0;
+  virtual DeviceApiResult<std::string> ImportProfile(ApiFamily family, const std::string& path) = 0;
+  virtual DeviceApiStatus ExportProfile(ApiFamily family, const std::string& profile,
+                                        const std::string& path) = 0;
+
+  virtual DeviceApiResult<std::vector<ApiLightMode>> LightModes(ApiFamily family) = 0;
+  virtual DeviceApiResult<ApiLightSetting> GetLight(ApiFamily family) = 0;
+  virtual DeviceApiStatus SetLight(ApiFamily family, const ApiLightSetting& changes) = 0;
+
+  virtual bool LightingControl() = 0;
+  virtual void SetLightingControl(bool on) = 0;
+
+  virtual void SetChangeListener(ChangeListener listener) = 0;
+};
+
+}  // namespace korvalen

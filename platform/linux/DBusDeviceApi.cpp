@@ -1,0 +1,271 @@
+#include "platform/linux/DBusDeviceApi.h"
+
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusMetaType>
+#include <mutex>
+
+#include "platform/DeviceBusNames.h"
+
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusProfileEntry& entry) {
+  argument.beginStructure();
+  argument << entry.name << entry.id << entry.selected;
+  argument.endStructure();
+  return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, DBusProfileEntry& entry) {
+  argument.beginStructure();
+  argument >> entry.name >> entry.id >> entry.selected;
+  argument.endStructure();
+  return argument;
+}
+
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusLightMode& mode) {
+  argument.beginStructure();
+  argument << mode.number << mode.name;
+  argument.endStructure();
+  return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, DBusLightMode& mode) {
+  argument.beginStructure();
+  argument >> mode.number >> mode.name;
+  argument.endStructure();
+  return argument;
+}
+
+namespace korvalen {
+namespace {
+
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+std::string S(const QString& text) {
+  return text.toStdString();
+}
+
+QString ObjectPath(ApiFamily family) {
+  return QString(kDevicesObjectPath) + "/" + Q(std::string(ApiKindName(family)));
+}
+
+void EmitPropertiesChanged(QDBusConnection& connection, const QString& path, const char* interface,
+                           const QVariantMap& changed) {
+  if (changed.isEmpty()) return;
+  QDBusMessage signal =
+      QDBusMessage::createSignal(path, "org.freedesktop.DBus.Properties", "PropertiesChanged");
+  signal << QString(interface) << changed << QStringList();
+  connection.send(signal);
+}
+
+}  // namespace
+
+void RegisterDeviceApiTypes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    qDBusRegisterMetaType<DBusProfileEntry>();
+    qDBusRegisterMetaType<QList<DBusProfileEntry>>();
+    qDBusRegisterMetaType<DBusLightMode>();
+    qDBusRegisterMetaType<QList<DBusLightMode>>();
+    qDBusRegisterMetaType<DBusStringMap>();
+  });
+}
+
+// ---- One family ----
+
+DBusDeviceObject::DBusDeviceObject(IDeviceApi& api, ApiFamily family, QObject* parent)
+    : QObject(parent), m_api(api), m_family(family), m_last(api.Properties(family)) {}
+
+QString DBusDeviceObject::Path() const {
+  return ObjectPath(m_family);
+}
+
+QString DBusDeviceObject::Name() const {
+  return Q(m_api.Properties(m_family).name);
+}
+QString DBusDeviceObject::Kind() const {
+  return Q(m_api.Properties(m_family).kind);
+}
+bool DBusDeviceObject::Present() const {
+  return m_api.Properties(m_family).present;
+}
+QString DBusDeviceObject::Connection() const {
+  return Q(m_api.Properties(m_family).connection);
+}
+QString DBusDeviceObject::Access() const {
+  return Q(m_api.Properties(m_family).access);
+}
+QString DBusDeviceObject::AccessHint() const {
+  return Q(m_api.Properties(m_family).accessHint);
+}
+QString DBusDeviceObject::FirmwareVersion() const {
+  return Q(m_api.Properties(m_family).firmwareVersion);
+}
+int DBusDeviceObject::Battery() const {
+  return m_api.Properties(m_family).battery;
+}
+int DBusDeviceObject::ChargeState() const {
+  return m_api.Properties(m_family).chargeState;
+}
+QString DBusDeviceObject::CurrentProfile() const {
+  return Q(m_api.Properties(m_family).currentProfile);
+}
+bool DBusDeviceObject::LightingOutput() const {
+  return m_api.Properties(m_family).lightingOutput;
+}
+
+void DBusDeviceObject::Refresh(QDBusConnection& connection) {
+  const DeviceProperties now = m_api.Properties(m_family);
+  QVariantMap changed;
+  auto put = [&changed](const char* name, const auto& before, const auto& after,
+                        const QVariant& value) {
+    if (before != after) changed.insert(name, value);
+  };
+  put("Present", m_last.present, now.present, now.present);
+  put("Connection", m_last.connection, now.connection, Q(now.connection));
+  put("Access", m_last.access, now.access, Q(now.access));
+  put("AccessHint", m_last.accessHint, now.accessHint, Q(now.accessHint));
+  put("FirmwareVersion", m_last.firmwareVersion, now.firmwareVersion, Q(now.firmwareVersion));
+  put("Battery", m_last.battery, now.battery, now.battery);
+  put("ChargeState", m_last.chargeState, now.chargeState, now.chargeState);
+  put("CurrentProfile", m_last.currentProfile, now.currentProfile, Q(now.currentProfile));
+  put("LightingOutput", m_last.lightingOutput, now.lightingOutput, now.lightingOutput);
+  m_last = now;
+  EmitPropertiesChanged(connection, Path(), kDeviceInterface, changed);
+}
+
+bool DBusDeviceObject::Answer(const DeviceApiStatus& status) {
+  if (status.ok()) return true;
+  if (calledFromDBus())
+    sendErrorReply(QString(kDeviceErrorPrefix) + Q(std::string(DeviceApiErrorName(status.error))),
+                   Q(status.message));
+  return false;
+}
+
+QList<DBusProfileEntry> DBusDeviceObject::ListProfiles() {
+  auto result = m_api.ListProfiles(m_family);
+  QList<DBusProfileEntry> out;
+  if (!Answer(result.status)) return out;
+  for (const ApiProfileEntry& e : result.value) out.append({Q(e.name), Q(e.id), e.selected});
+  return out;
+}
+
+void DBusDeviceObject::SelectProfile(const QString& profile) {
+  Answer(m_api.SelectProfile(m_family, S(profile)));
+}
+
+QString DBusDeviceObject::AddProfile() {
+  auto result = m_api.AddProfile(m_family);
+  return Answer(result.status) ? Q(result.value) : QString();
+}
+
+QString DBusDeviceObject::CopyProfile(const QString& profile) {
+  auto result = m_api.CopyProfile(m_family, S(profile));
+  return Answer(result.status) ? Q(result.value) : QString();
+}
+
+void DBusDeviceObject::RenameProfile(const QString& profile, const QString& new_name) {
+  Answer(m_api.RenameProfile(m_family, S(profile), S(new_name)));
+}
+
+void DBusDeviceObject::DeleteProfile(const QString& profile) {
+  Answer(m_api.DeleteProfile(m_family, S(profile)));
+}
+
+void DBusDeviceObject::ResetProfile(const QString& profile) {
+  Answer(m_api.ResetProfile(m_family, S(profile)));
+}
+
+QString DBusDeviceObject::ImportProfile(const QString& path) {
+  auto result = m_api.ImportProfile(m_family, S(path));
+  return Answer(result.status) ? Q(result.value) : QString();
+}
+
+void DBusDeviceObject::ExportProfile(const QString& profile, const QString& path) {
+  Answer(m_api.ExportProfile(m_family, S(profile), S(path)));
+}
+
+QList<DBusLightMode> DBusDeviceObject::LightModes() {
+  auto result = m_api.LightModes(m_family);
+  QList<DBusLightMode> out;
+  if (!Answer(result.status)) return out;
+  for (const ApiLightMode& m : result.value) out.append({m.number, Q(m.name)});
+  return out;
+}
+
+DBusStringMap DBusDeviceObject::GetLight() {
+  auto result = m_api.GetLight(m_family);
+  DBusStringMap out;
+  if (!Answer(result.status)) return out;
+  for (const auto& [key, value] : result.value) out.insert(Q(key), Q(value));
+  return out;
+}
+
+void DBusDeviceObject::SetLight(const DBusStringMap& changes) {
+  ApiLightSetting setting;
+  for (auto it = changes.begin(); it != changes.end(); ++it) setting[S(it.key())] = S(it.value());
+  Answer(m_api.SetLight(m_family, setting));
+}
+
+// ---- The program ----
+
+DBusDevicesObject::DBusDevicesObject(IDeviceApi& api, QObject* parent)
+    : QObject(parent), m_api(api), m_last(api.LightingControl()) {}
+
+bool DBusDevicesObject::LightingControl() const {
+  return m_api.LightingControl();
+}
+
+QString DBusDevicesObject::Version() const {
+  return KORVALEN_VERSION;
+}
+
+void DBusDevicesObject::Refresh(QDBusConnection& connection) {
+  const bool now = m_api.LightingControl();
+  if (now == m_last) return;
+  m_last = now;
+  EmitPropertiesChanged(connection, kDevicesObjectPath, kDevicesInterface,
+                        {{"LightingControl", now}});
+}
+
+QList<QDBusObjectPath> DBusDevicesObject::List() {
+  QList<QDBusObjectPath> out;
+  for (int f = 0; f < kApiFamilyCount; ++f)
+    out.append(QDBusObjectPath(ObjectPath(static_cast<ApiFamily>(f))));
+  return out;
+}
+
+void DBusDevicesObject::SetLightingControl(bool on) {
+  m_api.SetLightingControl(on);
+}
+
+// ---- Export ----
+
+DBusDeviceApi::DBusDeviceApi(IDeviceApi& api, QDBusConnection connection)
+    : m_api(api), m_connection(std::move(connection)) {
+  RegisterDeviceApiTypes();
+  if (!m_connection.isConnected()) return;
+  constexpr auto kExport = QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties;
+  m_devices = std::make_unique<DBusDevicesObject>(api);
+  m_registered = m_connection.registerObject(kDevicesObjectPath, m_devices.get(), kExport);
+  for (int f = 0; f < kApiFamilyCount; ++f) {
+    auto object = std::make_unique<DBusDeviceObject>(api, static_cast<ApiFamily>(f));
+    m_registered =
+        m_connection.registerObject(object->Path(), object.get(), kExport) && m_registered;
+    m_objects[static_cast<size_t>(f)] = std::move(object);
+  }
+  m_api.SetChangeListener([this](ApiFamily family) {
+    if (auto& object = m_objects[static_cast<size_t>(family)]) object->Refresh(m_connection);
+    m_devices->Refresh(m_connection);
+  });
+}
+
+DBusDeviceApi::~DBusDeviceApi() {
+  m_api.SetChangeListener(nullptr);
+  if (!m_connection.isConnected()) return;
+  for (auto& object : m_objects)
+    if (object) m_connection.unregisterObject(object->Path());
+  if (m_devices) m_connection.unregisterObject(kDevicesObjectPath);
+}
+
+}  // namespace korvalen
