@@ -67,7 +67,7 @@ void RegisterDeviceApiTypes() {
     qDBusRegisterMetaType<QList<DBusProfileEntry>>();
     qDBusRegisterMetaType<DBusLightMode>();
     qDBusRegisterMetaType<QList<DBusLightMode>>();
-    qDBusRegisterMetaType<DBusStringMap>();
+    qDBusRegisterMetaType<QMap<QString, QString>>();
   });
 }
 
@@ -193,15 +193,15 @@ QList<DBusLightMode> DBusDeviceObject::LightModes() {
   return out;
 }
 
-DBusStringMap DBusDeviceObject::GetLight() {
+QMap<QString, QString> DBusDeviceObject::GetLight() {
   auto result = m_api.GetLight(m_family);
-  DBusStringMap out;
+  QMap<QString, QString> out;
   if (!Answer(result.status)) return out;
   for (const auto& [key, value] : result.value) out.insert(Q(key), Q(value));
   return out;
 }
 
-void DBusDeviceObject::SetLight(const DBusStringMap& changes) {
+void DBusDeviceObject::SetLight(const QMap<QString, QString>& changes) {
   ApiLightSetting setting;
   for (auto it = changes.begin(); it != changes.end(); ++it) setting[S(it.key())] = S(it.value());
   Answer(m_api.SetLight(m_family, setting));

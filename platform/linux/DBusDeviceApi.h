@@ -26,7 +26,6 @@ struct DBusLightMode {
   uchar number = 0;
   QString name;
 };
-using DBusStringMap = QMap<QString, QString>;
 Q_DECLARE_METATYPE(DBusProfileEntry)
 Q_DECLARE_METATYPE(DBusLightMode)
 
@@ -82,8 +81,8 @@ class DBusDeviceObject : public QObject, protected QDBusContext {
   QString ImportProfile(const QString& path);
   void ExportProfile(const QString& profile, const QString& path);
   QList<DBusLightMode> LightModes();
-  DBusStringMap GetLight();
-  void SetLight(const DBusStringMap& changes);
+  QMap<QString, QString> GetLight();
+  void SetLight(const QMap<QString, QString>& changes);
 
  private:
   // Answers the caller with the status's error; false when there was one.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -21,6 +22,7 @@
 #include "app/DeviceSummary.h"
 #include "platform/RegisteredMessages.h"
 #include "platform/linux/DBusProgramBus.h"
+#include "support/PrivateSessionBus.h"
 
 namespace korvalen {
 namespace {
@@ -29,16 +31,7 @@ constexpr char kChildEnv[] = "KORVALEN_BUS_TEST_CHILD";
 
 using Message = std::tuple<uint32_t, uintptr_t, intptr_t>;
 
-// Serves Qt events until `done` holds; the limit only keeps a broken test from hanging.
-bool ServeUntil(const std::function<bool()>& done, int limitMs = 20000) {
-  QElapsedTimer guard;
-  guard.start();
-  while (!done()) {
-    if (guard.elapsed() > limitMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+using testing::ServeUntil;
 
 struct Recorder {
   std::vector<Message> messages;
@@ -61,51 +54,19 @@ class DBusProgramBusTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (std::getenv(kChildEnv)) return;
-    dir_ = new QTemporaryDir();
-    ASSERT_TRUE(dir_->isValid());
-    const QString config = dir_->filePath("bus.conf");
-    QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral(
-                   "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
-                   "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig>\n"
-                   "  <type>session</type>\n"
-                   "  <listen>unix:dir=%1</listen>\n"
-                   "  <auth>EXTERNAL</auth>\n"
-                   "  <policy context=\"default\">\n"
-                   "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                   "    <allow eavesdrop=\"true\"/>\n"
-                   "    <allow own=\"*\"/>\n"
-                   "  </policy>\n"
-                   "</busconfig>\n")
-                   .arg(dir_->path())
-                   .toUtf8());
-    file.close();
-
-    daemon_ = new QProcess();
-    daemon_->start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
-    ASSERT_TRUE(daemon_->waitForStarted());
-    ASSERT_TRUE(ServeUntil([] { return daemon_->canReadLine(); }));
-    address_ = QString::fromUtf8(daemon_->readLine()).trimmed();
-    ASSERT_FALSE(address_.isEmpty());
+    bus_ = new testing::PrivateSessionBus();
+    address_ = bus_->Address();
+    ASSERT_FALSE(address_.isEmpty()) << "dbus-daemon did not start";
   }
 
   static void TearDownTestSuite() {
-    if (daemon_) {
-      daemon_->terminate();
-      if (!daemon_->waitForFinished(5000)) daemon_->kill();
-      daemon_->waitForFinished();
-      delete daemon_;
-      daemon_ = nullptr;
-    }
-    delete dir_;
-    dir_ = nullptr;
+    delete bus_;
+    bus_ = nullptr;
   }
 
   void SetUp() override {
     if (std::getenv(kChildEnv)) GTEST_SKIP() << "runs in the parent only";
-    ASSERT_NE(daemon_, nullptr);
+    ASSERT_NE(bus_, nullptr);
   }
 
   void TearDown() override {
@@ -146,15 +107,13 @@ class DBusProgramBusTest : public ::testing::Test {
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3, output};
   }
 
-  static QTemporaryDir* dir_;
-  static QProcess* daemon_;
+  static testing::PrivateSessionBus* bus_;
   static QString address_;
   QStringList connections_;
   static int nextConnection_;
 };
 
-QTemporaryDir* DBusProgramBusTest::dir_ = nullptr;
-QProcess* DBusProgramBusTest::daemon_ = nullptr;
+testing::PrivateSessionBus* DBusProgramBusTest::bus_ = nullptr;
 QString DBusProgramBusTest::address_;
 int DBusProgramBusTest::nextConnection_ = 0;
 
@@ -295,7 +254,7 @@ TEST_F(DBusProgramBusTest, LightingControlBroadcastReachesListeners) {
 
 TEST_F(DBusProgramBusTest, WithoutABusTheRuleCannotBeCheckedAndNothingIsSent) {
   QDBusConnection none = QDBusConnection::connectToBus(
-      QStringLiteral("unix:path=%1/no-bus-here").arg(dir_->path()), "korvalen-test-none");
+      QStringLiteral("unix:path=%1/no-bus-here").arg(QDir::tempPath()), "korvalen-test-none");
   connections_.push_back("korvalen-test-none");
   ASSERT_FALSE(none.isConnected());
   DBusProgramBus bus(none);

@@ -1,0 +1,191 @@
+// The device API's objects on a private bus, in front of a scripted API: what a caller sends
+// arrives unchanged, refusals come back as the named errors, and property changes are announced
+// once, with only what changed.
+
+#include <gtest/gtest.h>
+
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusMetaType>
+#include <QtDBus/QDBusReply>
+
+#include "platform/DeviceBusNames.h"
+#include "platform/linux/DBusDeviceApi.h"
+#include "support/PrivateSessionBus.h"
+
+namespace korvalen {
+namespace {
+
+class ScriptedApi : public IDeviceApi {
+ public:
+  DeviceProperties Properties(ApiFamily family) override {
+    DeviceProperties p = props;
+    p.kind = std::string(ApiKindName(family));
+    return p;
+  }
+  DeviceApiResult<std::vector<ApiProfileEntry>> ListProfiles(ApiFamily) override {
+    return {next, {{"Day", "id1", false}, {"Night", "id2", true}}};
+  }
+  DeviceApiStatus SelectProfile(ApiFamily family, const std::string& profile) override {
+    calls.push_back(std::string(ApiKindName(family)) + " select " + profile);
+    return next;
+  }
+  DeviceApiResult<std::string> AddProfile(ApiFamily) override { return {next, "profile3"}; }
+  DeviceApiResult<std::string> CopyProfile(ApiFamily, const std::string&) override {
+    return {next, ""};
+  }
+  DeviceApiStatus RenameProfile(ApiFamily, const std::string& p, const std::string& n) override {
+    calls.push_back("rename " + p + " " + n);
+    return next;
+  }
+  DeviceApiStatus DeleteProfile(ApiFamily, const std::string&) override { return next; }
+  DeviceApiStatus ResetProfile(ApiFamily, const std::string&) override { return next; }
+  DeviceApiResult<std::string> ImportProfile(ApiFamily, const std::string&) override {
+    return {next, ""};
+  }
+  DeviceApiStatus ExportProfile(ApiFamily, const std::string&, const std::string&) override {
+    return next;
+  }
+  DeviceApiResult<std::vector<ApiLightMode>> LightModes(ApiFamily) override {
+    return {next, {{3, "static"}, {8, "off"}}};
+  }
+  DeviceApiResult<ApiLightSetting> GetLight(ApiFamily) override {
+    return {next, {{"mode", "static"}, {"colour", "FF8000"}}};
+  }
+  DeviceApiStatus SetLight(ApiFamily, const ApiLightSetting& changes) override {
+    for (const auto& [k, v] : changes) calls.push_back("light " + k + "=" + v);
+    return next;
+  }
+  bool LightingControl() override { return lighting; }
+  void SetLightingControl(bool on) override { lighting = on; }
+  void SetChangeListener(ChangeListener l) override { listener = std::move(l); }
+
+  DeviceProperties props;
+  DeviceApiStatus next;
+  bool lighting = true;
+  std::vector<std::string> calls;
+  ChangeListener listener;
+};
+
+// Keeps every signal message it is connected to.
+class SignalRecorder : public QObject {
+  Q_OBJECT
+ public:
+  std::vector<QDBusMessage> messages;
+ public Q_SLOTS:
+  void Take(const QDBusMessage& message) { messages.push_back(message); }
+};
+
+class DeviceApiDBusTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { bus_ = new testing::PrivateSessionBus(); }
+  static void TearDownTestSuite() {
+    delete bus_;
+    bus_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_FALSE(bus_->Address().isEmpty()) << "dbus-daemon did not start";
+    server_ = QDBusConnection::connectToBus(bus_->Address(), "api-server");
+    client_ = QDBusConnection::connectToBus(bus_->Address(), "api-client");
+    ASSERT_TRUE(server_.isConnected() && client_.isConnected());
+    exported_ = std::make_unique<DBusDeviceApi>(api_, server_);
+    ASSERT_TRUE(exported_->IsRegistered());
+  }
+  void TearDown() override {
+    exported_.reset();
+    QDBusConnection::disconnectFromBus("api-server");
+    QDBusConnection::disconnectFromBus("api-client");
+  }
+  QDBusMessage Call(const char* kind, const QString& method, const QVariantList& args = {},
+                    const char* interface = kDeviceInterface) {
+    const QString path = kind ? QString(kDevicesObjectPath) + "/" + kind : kDevicesObjectPath;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(server_.baseService(), path, interface, method);
+    call.setArguments(args);
+    QDBusPendingCall pending = client_.asyncCall(call, 10000);
+    testing::ServeUntil([&] { return pending.isFinished(); });
+    return pending.reply();
+  }
+
+  static testing::PrivateSessionBus* bus_;
+  QDBusConnection server_{""};
+  QDBusConnection client_{""};
+  ScriptedApi api_;
+  SignalRecorder api_seen_;
+  std::unique_ptr<DBusDeviceApi> exported_;
+};
+
+testing::PrivateSessionBus* DeviceApiDBusTest::bus_ = nullptr;
+
+TEST_F(DeviceApiDBusTest, RefusalsArriveAsTheirNamedErrorsWithTheMessage) {
+  const std::pair<DeviceApiError, const char*> rows[] = {
+      {DeviceApiError::NotPresent, "NotPresent"},
+      {DeviceApiError::InvalidArgument, "InvalidArgument"},
+      {DeviceApiError::LimitReached, "LimitReached"},
+      {DeviceApiError::NotAProfile, "NotAProfile"},
+      {DeviceApiError::WriteFailed, "WriteFailed"},
+  };
+  for (const auto& [error, name] : rows) {
+    api_.next = {error, "because of " + std::string(name)};
+    QDBusMessage reply = Call("mouse", "SelectProfile", {QString("x")});
+    ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage) << name;
+    EXPECT_EQ(reply.errorName(), QString("org.korvalen.KORVALEN.Error.") + name);
+    EXPECT_EQ(reply.errorMessage(), QString("because of ") + name);
+  }
+  api_.next = {};
+  EXPECT_EQ(Call("mouse", "SelectProfile", {QString("Night")}).type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(api_.calls.back(), "mouse select Night");
+}
+
+TEST_F(DeviceApiDBusTest, ArgumentsAndAnswersKeepTheirShape) {
+  QMap<QString, QString> changes{{"mode", "static"}, {"colour", "00FF00"}};
+  ASSERT_EQ(Call("mousepad", "SetLight", {QVariant::fromValue(changes)}).type(),
+            QDBusMessage::ReplyMessage);
+  EXPECT_EQ(api_.calls, (std::vector<std::string>{"light colour=00FF00", "light mode=static"}));
+
+  ASSERT_EQ(Call("keyboard", "RenameProfile", {QString("Day"), QString("Dawn")}).type(),
+            QDBusMessage::ReplyMessage);
+  EXPECT_EQ(api_.calls.back(), "rename Day Dawn");
+
+  QDBusMessage list = Call("keyboard", "ListProfiles");
+  ASSERT_EQ(list.type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(list.signature(), "a(ssb)");
+  QList<DBusProfileEntry> entries;
+  qvariant_cast<QDBusArgument>(list.arguments().at(0)) >> entries;
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[1].name, "Night");
+  EXPECT_TRUE(entries[1].selected);
+
+  EXPECT_EQ(Call("keyboard", "LightModes").signature(), "a(ys)");
+  EXPECT_EQ(Call("keyboard", "GetLight").signature(), "a{ss}");
+  QDBusMessage added = Call("headset", "AddProfile");
+  EXPECT_EQ(added.arguments().value(0).toString(), "profile3");
+}
+
+TEST_F(DeviceApiDBusTest, PropertiesAreReadAndOnlyTheirChangesAnnounced) {
+  QDBusMessage all =
+      Call("mousepad", "GetAll", {QString(kDeviceInterface)}, "org.freedesktop.DBus.Properties");
+  ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage);
+  const QVariantMap props = qdbus_cast<QVariantMap>(all.arguments().at(0));
+  EXPECT_EQ(props.value("Kind").toString(), "mousepad");
+  EXPECT_EQ(props.value("Battery").toInt(), -1);
+
+  ASSERT_TRUE(client_.connect(server_.baseService(), QString(kDevicesObjectPath) + "/mousepad",
+                              "org.freedesktop.DBus.Properties", "PropertiesChanged", &api_seen_,
+                              SLOT(Take(QDBusMessage))));
+  api_.props.present = true;
+  api_.props.battery = 80;
+  api_.listener(ApiFamily::MousePad);
+  api_.listener(ApiFamily::MousePad);  // nothing new: no second signal
+  testing::ServeUntil([&] { return !api_seen_.messages.empty(); });
+  testing::ServeUntil([] { return false; }, 200);
+  ASSERT_EQ(api_seen_.messages.size(), 1u);
+  const QVariantMap changed = qdbus_cast<QVariantMap>(api_seen_.messages[0].arguments().at(1));
+  EXPECT_EQ(changed.keys(), (QStringList{"Battery", "Present"}));
+  EXPECT_EQ(changed.value("Battery").toInt(), 80);
+}
+
+}  // namespace
+}  // namespace korvalen
+
+#include "test_device_api_dbus.moc"
