@@ -19,12 +19,19 @@ namespace korvalen {
 using namespace DuiLib;
 
 std::string UsageText() {
-  return "Usage: korvalen [--simulate] [--hidden] [--debug] [--screenshot=FILE.png]\n"
+  return "Usage: korvalen [--simulate] [--hidden | --headless] [--debug] [--screenshot=FILE.png]\n"
          "  --simulate          run with the built-in simulated devices\n"
          "  --hidden            start in the tray with the window hidden\n"
+         "  --headless          run without a display (devices, profiles, lighting and the\n"
+         "                      session-bus API only; no window is ever shown)\n"
          "  --debug             write the debug log to standard error\n"
          "  --screenshot=FILE   save the first painted main window as PNG and exit\n"
-         "  --screenshot-delay=MS  run that long before the screenshot (default 300)\n";
+         "  --screenshot-delay=MS  run that long before the screenshot (default 300)\n"
+         "  --version           print the version and exit\n";
+}
+
+std::string VersionText() {
+  return std::string("korvalen ") + KORVALEN_VERSION;
 }
 
 std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, std::string* error) {
@@ -37,8 +44,12 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
       options.hidden = true;
     } else if (a == "--debug") {
       options.debug = true;
+    } else if (a == "--headless") {
+      options.headless = true;
     } else if (a == "--help" || a == "-h") {
       options.help = true;
+    } else if (a == "--version") {
+      options.version = true;
     } else if (a.rfind("--screenshot-delay=", 0) == 0) {
       const std::string value = a.substr(19);
       char* end = nullptr;
@@ -57,6 +68,12 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
       return std::nullopt;
     }
   }
+  if (options.headless && !options.screenshot.empty()) {
+    if (error) *error = "--screenshot needs a display and cannot be used with --headless";
+    return std::nullopt;
+  }
+  // Nothing can show the window; it is built hidden, as in the tray.
+  if (options.headless) options.hidden = true;
   if (error) error->clear();
   return options;
 }

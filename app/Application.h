@@ -21,12 +21,16 @@ struct AppOptions {
   bool hidden = false;          // start in the tray with the window hidden
   std::string screenshot;       // write the first painted main window to this PNG and exit
   int screenshotDelayMs = 300;  // how long the window runs before the screenshot
+  bool headless = false;        // no display: windows, tray and dialogs exist only in memory
   bool help = false;
+  bool version = false;
 };
 
 // Parses the command line; on a bad argument returns nullopt and sets `error`.
 std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, std::string* error);
 std::string UsageText();
+// "korvalen <version>", without a line end.
+std::string VersionText();
 
 class Application {
  public:

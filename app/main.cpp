@@ -1,14 +1,15 @@
 // KORVALEN: the Linux program. Qt supplies the windows, the event loop and the session bus;
 // everything else is the platform-free application.
 
-#include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
 
 #include "app/Application.h"
 #include "app/DeviceApi.h"
+#include "app/DisplayCheck.h"
 #include "app/MainWnd.h"
+#include "app/ProgramHost.h"
 #include "common/DebugLog.h"
 #include "hid/HidBackend.h"
 #include "hid/hidraw/HidrawBackend.h"
@@ -18,7 +19,6 @@
 #include "platform/linux/TerminationSignals.h"
 #include "sim/SimulatedSetup.h"
 #include "uilib/host/qt/OffscreenRender.h"
-#include "uilib/host/qt/QtUiHost.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -32,13 +32,19 @@ int main(int argc, char** argv) {
     std::fputs(korvalen::UsageText().c_str(), stdout);
     return 0;
   }
+  if (options->version) {
+    std::printf("%s\n", korvalen::VersionText().c_str());
+    return 0;
+  }
   if (options->debug) korvalen::SetDebugLogToStderr(true);
+  if (!options->headless && korvalen::CheckDisplay(korvalen::DisplayEnvironmentOfProcess()) ==
+                                korvalen::DisplayVerdict::Missing) {
+    std::fprintf(stderr, "%s\n", korvalen::NoDisplayMessage().c_str());
+    return 1;
+  }
 
-  QApplication app(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);  // the tray keeps the program alive
-  QApplication::setApplicationName("KORVALEN");
-
-  DuiLib::QtUiHost host;
+  korvalen::ProgramHost program = korvalen::MakeProgramHost(argc, argv, options->headless);
+  DuiLib::IUiHost& host = *program.host;
   DuiLib::SetUiHost(&host);
 
   std::unique_ptr<korvalen::DBusProgramBus> bus;

@@ -20,7 +20,12 @@ int CMsgWnd::CheckedDpi(int dpi) {
   return 96;
 }
 
+std::string CMsgWnd::DescribeForLog() const {
+  return GetWindowClassName() + " \"" + m_text + "\"";
+}
+
 void CMsgWnd::SetMessage(const std::string& title, const std::string& text, bool textIsId) {
+  m_text = text;
   if (!title.empty()) {
     if (CControlUI* label = m_pm.FindControl("MessageTitle")) {
       // A title is given as a text id, as every caller passes one.

@@ -20,6 +20,8 @@ class CMsgWnd : public DuiLib::WindowImplBase {
   std::string GetWindowClassName() const override { return "MsgWnd"; }
   std::string GetSkinFile() const override { return "XML_MSG"; }
   void InitWindow() override;
+  // The class and the text (id) the box was asked to show.
+  std::string DescribeForLog() const override;
   void Notify(DuiLib::TNotifyUI& msg) override;
 
   // Fills the box before it is shown; see ShowMessageBox.
@@ -36,6 +38,7 @@ class CMsgWnd : public DuiLib::WindowImplBase {
  private:
   DuiLib::CControlUI* m_pCloseBtn = nullptr;
   bool m_bAutoDelete = false;
+  std::string m_text;
 };
 
 // Shows the message box modally. `title` empty keeps the layout's title; `text` is a language

@@ -7,44 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <set>
 
+#include "test_program_script.h"
+
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  bool finished = false;
-  QString output;
-};
-
-// Runs a shell script with a private HOME/XDG folders so nothing of the user's is touched.
-RunResult RunScript(const QString& script, const QTemporaryDir& dir, int timeoutMs = 60000) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("KORVALEN", KORVALEN_EXECUTABLE);
-  env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-  env.insert("XDG_DATA_HOME", dir.filePath("data"));
-  env.remove("DBUS_SESSION_BUS_ADDRESS");
-  process.setProcessEnvironment(env);
-  process.setWorkingDirectory(dir.path());
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start("bash", {"-c", script});
-  RunResult result;
-  if (!process.waitForStarted()) return result;
-  result.finished = process.waitForFinished(timeoutMs);
-  if (!result.finished) {
-    process.kill();
-    process.waitForFinished();
-  }
-  result.exitCode = process.exitCode();
-  result.output = QString::fromUtf8(process.readAll());
-  return result;
-}
-
-bool HaveTool(const char* name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
+using korvalen_qt_test::HaveTool;
+using korvalen_qt_test::RunResult;
+using korvalen_qt_test::RunScript;
 
 TEST(ProgramProcess, MainWindowInARealX11WindowIsSavedWithRealContent) {
   if (!HaveTool("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
@@ -53,7 +25,8 @@ TEST(ProgramProcess, MainWindowInARealX11WindowIsSavedWithRealContent) {
   QString png = dir.filePath("main.png");
   RunResult run = RunScript(
       "QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1280x800x24' "
-      "dbus-run-session -- \"$KORVALEN\" --screenshot=" + png,
+      "dbus-run-session -- \"$KORVALEN\" --screenshot=" +
+          png,
       dir);
   ASSERT_TRUE(run.finished) << run.output.toStdString();
   ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
@@ -108,9 +81,8 @@ TEST(ProgramProcess, SecondInstanceRaisesTheFirstAndExitsZero) {
     grep -c '退出测试' first.log | sed 's/^/shutdown=/'
     grep -c 'InitWindow' second.log | sed 's/^/second_windows=/'
   )";
-  RunResult run = RunScript(QString("dbus-run-session -- bash -c '%1'")
-                                .arg(QString(script).replace("'", "'\\''")),
-                            dir);
+  RunResult run = RunScript(
+      QString("dbus-run-session -- bash -c '%1'").arg(QString(script).replace("'", "'\\''")), dir);
   ASSERT_TRUE(run.finished) << run.output.toStdString();
   std::string out = run.output.toStdString();
   EXPECT_NE(out.find("owned=yes"), std::string::npos) << out;

@@ -56,6 +56,8 @@ class CWindowWnd {
   IHostWindow* GetHostWindow() const { return m_host.get(); }
   virtual std::string GetWindowClassName() const = 0;
   virtual bool IsPopupWindow() const { return false; }
+  // How a host with no one to answer the window names it in the debug log.
+  virtual std::string DescribeForLog() const { return GetWindowClassName(); }
 
  protected:
   virtual LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);

@@ -2,17 +2,11 @@
 // The Qt 6 host of the UI library: native windows are QWidgets, the loop is the application's
 // event loop, timers are QTimers. Needs a QApplication that outlives it, on the UI thread.
 
-#include <QElapsedTimer>
-#include <QObject>
-#include <QPointer>
-#include <map>
 #include <memory>
-#include <vector>
 
 #include "uilib/core/UIHost.h"
-
-class QEventLoop;
-class QTimer;
+#include "uilib/host/qt/QtHostLoop.h"
+#include "uilib/host/qt/QtTimerPool.h"
 
 namespace DuiLib {
 
@@ -48,34 +42,14 @@ class QtUiHost : public IUiHost {
   void RemoveFont(int handle) override;
   std::vector<std::string> FontFamilies(int handle) override;
 
-  size_t ActiveTimerCount() const { return m_timers.size(); }
+  size_t ActiveTimerCount() const { return m_timers.ActiveCount(); }
   // QTimer objects made so far; a killed timer is kept and re-armed for the next request.
-  size_t CreatedTimerCount() const { return m_slots.size(); }
-  int ModalDepth() const { return static_cast<int>(m_modalLoops.size()); }
+  size_t CreatedTimerCount() const { return m_timers.CreatedCount(); }
+  int ModalDepth() const { return m_loop.ModalDepth(); }
 
  private:
-  struct ModalLoop {
-    CWindowWnd* window;
-    QEventLoop* loop;
-  };
-
-  // One QTimer and the callback it runs now. The callback is swapped, never the connection, so
-  // a timer can be killed (even from its own callback) and armed again without a new object.
-  struct TimerSlot {
-    QTimer* timer = nullptr;
-    std::shared_ptr<std::function<void()>> callback;
-  };
-
-  QElapsedTimer m_clock;
-  QObject m_context;  // parent of the timers; its thread is the UI thread
-  uint64_t m_nextTimer = 1;
-  std::map<uint64_t, std::shared_ptr<TimerSlot>> m_timers;
-  std::vector<std::shared_ptr<TimerSlot>> m_slots;
-  std::vector<std::shared_ptr<TimerSlot>> m_freeSlots;
-  std::vector<ModalLoop> m_modalLoops;
-  bool m_quitPending = false;  // QuitLoop before RunLoop started
-  int m_quitCode = 0;
-  int m_loopDepth = 0;
+  QtHostLoop m_loop;
+  QtTimerPool m_timers;
 };
 
 }  // namespace DuiLib

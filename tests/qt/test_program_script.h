@@ -1,0 +1,46 @@
+#pragma once
+// Runs the program's process tests as shell scripts: the program's path in $KORVALEN, private
+// XDG folders in a temporary folder (nothing of the user's is touched), no session bus of the
+// caller's, and stdout and stderr merged.
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace korvalen_qt_test {
+
+struct RunResult {
+  int exitCode = -1;
+  bool finished = false;
+  QString output;
+};
+
+inline RunResult RunScript(const QString& script, const QTemporaryDir& dir, int timeoutMs = 60000) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("KORVALEN", KORVALEN_EXECUTABLE);
+  env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  env.insert("XDG_DATA_HOME", dir.filePath("data"));
+  env.remove("DBUS_SESSION_BUS_ADDRESS");
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(dir.path());
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start("bash", {"-c", script});
+  RunResult result;
+  if (!process.waitForStarted()) return result;
+  result.finished = process.waitForFinished(timeoutMs);
+  if (!result.finished) {
+    process.kill();
+    process.waitForFinished();
+  }
+  result.exitCode = process.exitCode();
+  result.output = QString::fromUtf8(process.readAll());
+  return result;
+}
+
+inline bool HaveTool(const char* name) {
+  return !QStandardPaths::findExecutable(name).isEmpty();
+}
+
+}  // namespace korvalen_qt_test
