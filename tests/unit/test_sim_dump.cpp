@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim/SimClock.h"
+#include "sim/SimCommandFrame.h"
 #include "sim/SimDump.h"
 #include "sim/SimulatedSetup.h"
 
@@ -218,6 +221,44 @@ TEST(SimDumpKindsTest, EveryListedKindDumpsAndUnknownProductsListNone) {
   }
   EXPECT_TRUE(SimulatedSetup::DumpKinds("mouse-cable").empty());
   EXPECT_TRUE(SimulatedSetup::DumpKinds("").empty());
+}
+
+// The program dumps on its UI thread while the firmware threads write the memory.
+TEST(SimDumpThreadsTest, DumpsWhileTheFirmwareAnswersOnItsThread) {
+  SimProgramOptions options;
+  options.timing = SimTransferTiming{};
+  auto setup = SimulatedSetup::ForProgram(options);
+  setup->PlugAll();
+  auto connection = setup->Backend()->Open(setup->Keyboard().Cable().PathOf(InterfaceRole::Command),
+                                           true, true, false);
+  ASSERT_TRUE(connection);
+  constexpr int kFrames = 40;
+  std::atomic<bool> hostDone{false};
+  std::thread host([&] {
+    for (int i = 0; i < kFrames; ++i) {
+      const auto frame = BuildCommandFrame(kCmdWriteLightFrame, 0, {uint8_t(i), 1, 2});
+      if (connection->Write(frame.data(), frame.size(), 5000).status != HidIoStatus::Ok) break;
+      std::vector<uint8_t> answer(64, 0);
+      if (connection->Read(answer.data(), answer.size(), 5000).status != HidIoStatus::Ok) break;
+    }
+    hostDone = true;
+  });
+  int lastChunks = 0;
+  while (!hostDone) {
+    std::string json, error;
+    ASSERT_TRUE(setup->Dump("keyboard", "state", &json, &error)) << error;
+    const int chunks = Parse(json)["lightFrameChunks"].asInt();
+    EXPECT_GE(chunks, lastChunks);
+    lastChunks = chunks;
+    ASSERT_TRUE(setup->Dump("keyboard", "frame", &json, &error)) << error;
+    std::this_thread::yield();
+  }
+  host.join();
+  std::string json, error;
+  ASSERT_TRUE(setup->Dump("keyboard", "state", &json, &error));
+  EXPECT_EQ(Parse(json)["lightFrameChunks"].asInt(), kFrames);
+  ASSERT_TRUE(setup->Dump("keyboard", "frame", &json, &error));
+  EXPECT_EQ(Bytes(Parse(json)["leds"][0]), (std::vector<uint8_t>{kFrames - 1, 1, 2}));
 }
 
 }  // namespace
