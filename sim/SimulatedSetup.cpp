@@ -1,5 +1,6 @@
 #include "sim/SimulatedSetup.h"
 
+#include "sim/SimDump.h"
 #include "sim/SimEventCodes.h"
 
 namespace korvalen::sim {
@@ -69,6 +70,37 @@ bool SimulatedSetup::Apply(const std::string& action, const std::string& product
     return fail("unknown product: " + product);
   }
   return true;
+}
+
+std::vector<std::string> SimulatedSetup::DumpKinds(const std::string& product) {
+  return SimDumpKinds(product);
+}
+
+bool SimulatedSetup::Dump(const std::string& product, const std::string& what, std::string* json,
+                          std::string* error) {
+  if (product == "headset") {
+    return DumpHeadset(m_headset->Leds(), m_headset->Product().IsPlugged(), what, json, error);
+  }
+  SimLinkState links;
+  SimWirelessPeripheral* wireless = nullptr;
+  if (product == "keyboard") wireless = m_keyboard.get();
+  if (product == "mouse") wireless = m_mouse.get();
+  if (wireless) {
+    links.wireless = true;
+    links.cablePlugged = wireless->Cable().IsPlugged();
+    links.receiverPlugged = wireless->Receiver().IsPlugged();
+    links.switchedOn = wireless->IsSwitchedOn();
+    links.receiverReachesDevice = wireless->ReceiverReachesDevice();
+    return DumpPeripheral(product, wireless->Memory(), links, what, json, error);
+  }
+  if (product == "mousepad") {
+    links.cablePlugged = m_pad->Product().IsPlugged();
+    return DumpPeripheral(product, m_pad->Memory(), links, what, json, error);
+  }
+  std::string valid;
+  for (const std::string& p : SimDumpProducts()) valid += (valid.empty() ? "" : ", ") + p;
+  if (error) *error = "unknown product: \"" + product + "\" (one of " + valid + ")";
+  return false;
 }
 
 }  // namespace korvalen::sim

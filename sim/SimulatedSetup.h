@@ -36,6 +36,14 @@ class SimulatedSetup {
   bool Apply(const std::string& action, const std::string& product, std::string* error);
   static std::vector<std::string> Products();
 
+  // What the firmware of `product` ("keyboard", "mouse", "mousepad", "headset") holds now, as a
+  // JSON document; `what` is one of DumpKinds(product). False with an error naming the valid
+  // choices otherwise. Safe while the firmware threads run.
+  bool Dump(const std::string& product, const std::string& what, std::string* json,
+            std::string* error);
+  // Empty for an unknown product.
+  static std::vector<std::string> DumpKinds(const std::string& product);
+
   const std::shared_ptr<SimulatedHidBackend>& Backend() const { return m_backend; }
   SimKeyboard& Keyboard() { return *m_keyboard; }
   SimMouse& Mouse() { return *m_mouse; }

@@ -2,9 +2,20 @@
 
 #include <QtDBus/QDBusError>
 
+#include "platform/DeviceBusNames.h"
 #include "sim/SimulatedSetup.h"
 
 namespace korvalen {
+
+namespace {
+
+QStringList ToQt(const std::vector<std::string>& items) {
+  QStringList out;
+  for (const std::string& item : items) out << QString::fromStdString(item);
+  return out;
+}
+
+}  // namespace
 
 DBusSimulatorControl::DBusSimulatorControl(sim::SimulatedSetup& setup, QDBusConnection connection)
     : setup_(setup), connection_(std::move(connection)) {
@@ -20,14 +31,35 @@ DBusSimulatorControl::~DBusSimulatorControl() {
 bool DBusSimulatorControl::Simulate(const QString& action, const QString& product) {
   std::string error;
   if (setup_.Apply(action.toStdString(), product.toStdString(), &error)) return true;
-  if (calledFromDBus()) sendErrorReply(QDBusError::InvalidArgs, QString::fromStdString(error));
+  RefuseInvalid(error);
   return false;
 }
 
 QStringList DBusSimulatorControl::Products() {
-  QStringList out;
-  for (const std::string& p : sim::SimulatedSetup::Products()) out << QString::fromStdString(p);
-  return out;
+  return ToQt(sim::SimulatedSetup::Products());
+}
+
+QString DBusSimulatorControl::Dump(const QString& product, const QString& what) {
+  std::string json, error;
+  if (setup_.Dump(product.toStdString(), what.toStdString(), &json, &error)) {
+    return QString::fromStdString(json);
+  }
+  RefuseInvalid(error);
+  return {};
+}
+
+QStringList DBusSimulatorControl::Dumps(const QString& product) {
+  const std::vector<std::string> kinds = sim::SimulatedSetup::DumpKinds(product.toStdString());
+  if (kinds.empty()) {
+    RefuseInvalid("unknown product: \"" + product.toStdString() +
+                  "\" (one of keyboard, mouse, mousepad, headset)");
+  }
+  return ToQt(kinds);
+}
+
+void DBusSimulatorControl::RefuseInvalid(const std::string& message) {
+  if (!calledFromDBus()) return;
+  sendErrorReply(QString(kDeviceErrorPrefix) + "InvalidArgument", QString::fromStdString(message));
 }
 
 }  // namespace korvalen

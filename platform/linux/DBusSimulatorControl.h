@@ -3,12 +3,13 @@
 // user or a test can plug, unplug and switch the simulated products while it runs:
 //   dbus-send --session --print-reply --dest=org.korvalen.KORVALEN /KORVALEN/Simulator
 //     org.korvalen.KORVALEN.Simulator.Simulate string:unplug string:mouse-cable
-// (one command line).
+// (one command line). A refused call answers org.korvalen.KORVALEN.Error.InvalidArgument.
 
 #include <QObject>
 #include <QString>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusContext>
+#include <string>
 
 namespace korvalen {
 
@@ -32,8 +33,14 @@ class DBusSimulatorControl : public QObject, protected QDBusContext {
   // Answers an error naming the problem for an unknown action or product.
   bool Simulate(const QString& action, const QString& product);
   QStringList Products();
+  // JSON of what a simulated product's firmware holds; an InvalidArgument error names the valid
+  // products or `what` values.
+  QString Dump(const QString& product, const QString& what);
+  QStringList Dumps(const QString& product);
 
  private:
+  void RefuseInvalid(const std::string& message);
+
   sim::SimulatedSetup& setup_;
   QDBusConnection connection_;
   bool registered_ = false;

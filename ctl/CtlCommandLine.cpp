@@ -1,0 +1,390 @@
+#include "ctl/CtlCommandLine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/DeviceBusNames.h"
+
+namespace korvalen::ctl {
+
+namespace {
+
+struct UsageLine {
+  const char* topic;
+  const char* sub;
+  const char* line;
+  const char* what;
+};
+
+constexpr UsageLine kUsage[] = {
+    {"devices", "", "[--json] devices",
+     "one line per product family: presence, connection, battery, current profile"},
+    {"profile", "list", "[--json] profile <device> list", "the profiles; * marks the selected one"},
+    {"profile", "select", "profile <device> select NAME",
+     "switches to a profile (by name, else by its position)"},
+    {"profile", "add", "profile <device> add", "adds a profile, selects it and prints its name"},
+    {"profile", "copy", "profile <device> copy [NAME]",
+     "copies a profile (the selected one without NAME)"},
+    {"profile", "rename", "profile <device> rename [NAME] NEW",
+     "renames a profile (the selected one without NAME)"},
+    {"profile", "delete", "profile <device> delete [NAME]", "deletes a profile"},
+    {"profile", "reset", "profile <device> reset [NAME]", "puts a profile back to factory values"},
+    {"profile", "import", "profile <device> import FILE", "adds the profile in FILE"},
+    {"profile", "export", "profile <device> export [NAME] FILE", "writes a profile to FILE"},
+    {"light", "get", "[--json] light <device>", "the current light setting"},
+    {"light", "modes", "[--json] light <device> modes", "the modes the product offers"},
+    {"light", "set",
+     "light <device> [--mode M] [--brightness 0-4] [--speed 0-4] [--direction left|right] "
+     "[--colour RRGGBB] [--rainbow on|off]",
+     "changes only the values given (--color is the same as --colour)"},
+    {"light", "control", "light on|off", "the lighting control switch of the window"},
+    {"summary", "", "[--json] summary", "version, lighting control and the device summary block"},
+    {"sim", "apply", "sim plug|unplug|switch-on|switch-off|sync-request <product>",
+     "acts on a simulated product (program started with --simulate)"},
+    {"sim", "products", "[--json] sim products", "the products the simulator takes"},
+    {"sim", "dump", "[--json] sim dump <product> [WHAT]",
+     "what can be dumped, or the JSON of what the product's firmware holds"},
+};
+
+constexpr const char* kCommands[] = {"devices", "profile", "light", "summary", "sim"};
+constexpr const char* kSimActions[] = {"plug", "unplug", "switch-on", "switch-off", "sync-request"};
+
+struct Arg {
+  std::string text;
+  bool literal = false;  // came after "--"
+};
+
+bool IsOption(const Arg& a) {
+  return !a.literal && a.text.size() > 1 && a.text[0] == '-';
+}
+
+template <typename List>
+bool Contains(const List& list, const std::string& item) {
+  return std::any_of(std::begin(list), std::end(list),
+                     [&](const char* entry) { return item == entry; });
+}
+
+std::string DeviceChoices() {
+  std::string out;
+  for (const char* kind : kApiKinds) out += std::string(out.empty() ? "" : ", ") + kind;
+  return out;
+}
+
+std::string UsageLines(const std::string& topic, const std::string& sub) {
+  std::string out;
+  for (const UsageLine& u : kUsage) {
+    if (!topic.empty() && topic != u.topic) continue;
+    if (!sub.empty() && sub != u.sub) continue;
+    out +=
+        (out.empty() ? "usage: korvalenctl " : "       korvalenctl ") + std::string(u.line) + "\n";
+  }
+  return out;
+}
+
+CtlParseResult Fail(std::string error, const std::string& topic, const std::string& sub = "") {
+  CtlParseResult r;
+  r.error = std::move(error);
+  r.usage = UsageLines(topic, sub);
+  if (r.usage.empty()) r.usage = UsageLines(topic, "");
+  return r;
+}
+
+CtlParseResult Done(CtlRequest request) {
+  CtlParseResult r;
+  r.ok = true;
+  r.request = std::move(request);
+  return r;
+}
+
+// Splits the arguments after the command into positional ones; any option is refused.
+bool Positionals(const std::vector<Arg>& args, std::vector<std::string>* out, std::string* bad) {
+  for (const Arg& a : args) {
+    if (IsOption(a)) {
+      *bad = a.text;
+      return false;
+    }
+    out->push_back(a.text);
+  }
+  return true;
+}
+
+bool ValidDevice(const std::string& device) {
+  return Contains(kApiKinds, device);
+}
+
+CtlParseResult ParseProfile(CtlRequest request, const std::vector<Arg>& args) {
+  std::vector<std::string> pos;
+  std::string bad;
+  if (!Positionals(args, &pos, &bad)) return Fail("unknown option: " + bad, "profile");
+  if (pos.empty()) return Fail("missing device (" + DeviceChoices() + ")", "profile");
+  request.device = pos[0];
+  if (!ValidDevice(request.device)) {
+    return Fail("unknown device: " + request.device + " (" + DeviceChoices() + ")", "profile");
+  }
+  if (pos.size() < 2) return Fail("missing profile command", "profile");
+  const std::string sub = pos[1];
+  const std::vector<std::string> rest(pos.begin() + 2, pos.end());
+  struct Shape {
+    const char* sub;
+    CtlAction action;
+    size_t min, max;
+  };
+  static constexpr Shape kShapes[] = {
+      {"list", CtlAction::ProfileList, 0, 0},     {"select", CtlAction::ProfileSelect, 1, 1},
+      {"add", CtlAction::ProfileAdd, 0, 0},       {"copy", CtlAction::ProfileCopy, 0, 1},
+      {"rename", CtlAction::ProfileRename, 1, 2}, {"delete", CtlAction::ProfileDelete, 0, 1},
+      {"reset", CtlAction::ProfileReset, 0, 1},   {"import", CtlAction::ProfileImport, 1, 1},
+      {"export", CtlAction::ProfileExport, 1, 2},
+  };
+  const Shape* shape = nullptr;
+  for (const Shape& s : kShapes) {
+    if (sub == s.sub) shape = &s;
+  }
+  if (!shape) return Fail("unknown profile command: " + sub, "profile");
+  if (rest.size() < shape->min) return Fail("missing argument for profile " + sub, "profile", sub);
+  if (rest.size() > shape->max)
+    return Fail("too many arguments for profile " + sub, "profile", sub);
+  request.action = shape->action;
+  switch (shape->action) {
+    case CtlAction::ProfileSelect:
+    case CtlAction::ProfileCopy:
+    case CtlAction::ProfileDelete:
+    case CtlAction::ProfileReset:
+      if (!rest.empty()) request.profile = rest[0];
+      break;
+    case CtlAction::ProfileRename:
+      if (rest.size() == 2) request.profile = rest[0];
+      request.name = rest.back();
+      break;
+    case CtlAction::ProfileImport:
+    case CtlAction::ProfileExport:
+      if (rest.size() == 2) request.profile = rest[0];
+      request.path = rest.back();
+      if (request.path.empty()) return Fail("FILE must not be empty", "profile", sub);
+      break;
+    default:
+      break;
+  }
+  return Done(std::move(request));
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Checks the syntax of one light value and puts it in the form the API takes; ranges are the
+// program's to check.
+bool LightValue(const std::string& key, const std::string& given, std::string* value,
+                std::string* error) {
+  if (key == "mode") {
+    if (given.empty()) {
+      *error = "--mode needs a mode name or number";
+      return false;
+    }
+    *value = given;
+    return true;
+  }
+  if (key == "brightness" || key == "speed") {
+    const bool digits = !given.empty() && given.size() <= 3 &&
+                        std::all_of(given.begin(), given.end(),
+                                    [](unsigned char c) { return std::isdigit(c) != 0; });
+    if (!digits) {
+      *error = "--" + key + " takes a number (0-4): " + given;
+      return false;
+    }
+    *value = std::to_string(std::stoi(given));
+    return true;
+  }
+  if (key == "direction" || key == "rainbow") {
+    const std::string v = Lower(given);
+    const bool ok = key == "direction" ? (v == "left" || v == "right") : (v == "on" || v == "off");
+    if (!ok) {
+      *error = "--" + key + (key == "direction" ? " takes left or right: " : " takes on or off: ") +
+               given;
+      return false;
+    }
+    *value = v;
+    return true;
+  }
+  // colour
+  std::string hex = given;
+  if (!hex.empty() && hex[0] == '#') hex.erase(0, 1);
+  const bool ok = hex.size() == 6 && std::all_of(hex.begin(), hex.end(), [](unsigned char c) {
+                    return std::isxdigit(c) != 0;
+                  });
+  if (!ok) {
+    *error = "--colour takes RRGGBB (hexadecimal): " + given;
+    return false;
+  }
+  for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  *value = hex;
+  return true;
+}
+
+CtlParseResult ParseLight(CtlRequest request, const std::vector<Arg>& args) {
+  if (args.empty() || IsOption(args[0])) {
+    return Fail("missing device or on|off (" + DeviceChoices() + ")", "light");
+  }
+  const std::string first = args[0].text;
+  if (first == "on" || first == "off") {
+    if (args.size() > 1) {
+      return Fail((IsOption(args[1]) ? "unknown option: " : "unexpected argument: ") + args[1].text,
+                  "light", "control");
+    }
+    request.action = CtlAction::LightControl;
+    request.on = first == "on";
+    return Done(std::move(request));
+  }
+  request.device = first;
+  if (!ValidDevice(first)) {
+    return Fail("unknown device: " + first + " (" + DeviceChoices() + ", or on|off)", "light");
+  }
+  static constexpr const char* kKeys[] = {"mode",      "brightness", "speed",
+                                          "direction", "colour",     "rainbow"};
+  std::vector<std::string> pos;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (!IsOption(args[i])) {
+      pos.push_back(args[i].text);
+      continue;
+    }
+    std::string option = args[i].text, given;
+    bool hasValue = false;
+    const size_t eq = option.find('=');
+    if (eq != std::string::npos) {
+      given = option.substr(eq + 1);
+      option.resize(eq);
+      hasValue = true;
+    }
+    std::string key = option.substr(2);
+    if (option.rfind("--", 0) != 0) key.clear();
+    if (key == "color") key = "colour";
+    if (!Contains(kKeys, key)) return Fail("unknown option: " + option, "light", "set");
+    if (!hasValue) {
+      if (i + 1 >= args.size()) return Fail(option + " needs a value", "light", "set");
+      given = args[++i].text;
+    }
+    if (request.light.count(key)) return Fail(option + " given twice", "light", "set");
+    std::string value, error;
+    if (!LightValue(key, given, &value, &error)) return Fail(error, "light", "set");
+    request.light[key] = value;
+  }
+  if (!pos.empty()) {
+    if (pos[0] != "modes") return Fail("unexpected argument: " + pos[0], "light");
+    if (pos.size() > 1) return Fail("too many arguments for light modes", "light", "modes");
+    if (!request.light.empty()) return Fail("light modes takes no options", "light", "modes");
+    request.action = CtlAction::LightModes;
+    return Done(std::move(request));
+  }
+  request.action = request.light.empty() ? CtlAction::LightGet : CtlAction::LightSet;
+  return Done(std::move(request));
+}
+
+CtlParseResult ParseSim(CtlRequest request, const std::vector<Arg>& args) {
+  std::vector<std::string> pos;
+  std::string bad;
+  if (!Positionals(args, &pos, &bad)) return Fail("unknown option: " + bad, "sim");
+  if (pos.empty()) return Fail("missing sim command", "sim");
+  const std::string sub = pos[0];
+  if (sub == "products") {
+    if (pos.size() > 1) return Fail("too many arguments for sim products", "sim", "products");
+    request.action = CtlAction::SimProducts;
+    return Done(std::move(request));
+  }
+  if (sub == "dump") {
+    if (pos.size() < 2) return Fail("missing product for sim dump", "sim", "dump");
+    if (pos.size() > 3) return Fail("too many arguments for sim dump", "sim", "dump");
+    request.product = pos[1];
+    if (pos.size() == 3) request.what = pos[2];
+    request.action = pos.size() == 3 ? CtlAction::SimDump : CtlAction::SimDumps;
+    return Done(std::move(request));
+  }
+  if (!Contains(kSimActions, sub)) return Fail("unknown sim command: " + sub, "sim");
+  if (pos.size() < 2) return Fail("missing product for sim " + sub, "sim", "apply");
+  if (pos.size() > 2) return Fail("too many arguments for sim " + sub, "sim", "apply");
+  request.action = CtlAction::SimApply;
+  request.simAction = sub;
+  request.product = pos[1];
+  return Done(std::move(request));
+}
+
+}  // namespace
+
+CtlParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  CtlRequest request;
+  bool help = false, version = false, literal = false;
+  std::vector<Arg> rest;
+  for (const std::string& a : args) {
+    if (!literal && a == "--") {
+      literal = true;
+    } else if (!literal && a == "--json") {
+      request.json = true;
+    } else if (!literal && (a == "--help" || a == "-h")) {
+      help = true;
+    } else if (!literal && a == "--version") {
+      version = true;
+    } else {
+      rest.push_back({a, literal});
+    }
+  }
+  if (rest.empty()) {
+    if (help || !version) {
+      if (!help) return Fail("missing command", "");
+      request.action = CtlAction::Help;
+      return Done(std::move(request));
+    }
+    request.action = CtlAction::Version;
+    return Done(std::move(request));
+  }
+  const Arg& command = rest[0];
+  if (IsOption(command)) return Fail("unknown option: " + command.text, "");
+  if (!Contains(kCommands, command.text)) return Fail("unknown command: " + command.text, "");
+  if (help) {
+    request.action = CtlAction::Help;
+    request.topic = command.text;
+    return Done(std::move(request));
+  }
+  if (version) return Fail("--version takes no command", "");
+  const std::vector<Arg> after(rest.begin() + 1, rest.end());
+  if (command.text == "profile") return ParseProfile(std::move(request), after);
+  if (command.text == "light") return ParseLight(std::move(request), after);
+  if (command.text == "sim") return ParseSim(std::move(request), after);
+  // devices, summary
+  std::vector<std::string> pos;
+  std::string bad;
+  if (!Positionals(after, &pos, &bad)) return Fail("unknown option: " + bad, command.text);
+  if (!pos.empty()) return Fail(command.text + " takes no arguments", command.text);
+  request.action = command.text == "devices" ? CtlAction::Devices : CtlAction::Summary;
+  return Done(std::move(request));
+}
+
+std::string UsageOf(const std::string& topic) {
+  return UsageLines(topic, "");
+}
+
+std::string HelpOf(const std::string& topic) {
+  std::string out = UsageOf(topic) + "\n";
+  for (const UsageLine& u : kUsage) {
+    if (!topic.empty() && topic != u.topic) continue;
+    out += "  " + std::string(u.line) + "\n      " + u.what + "\n";
+  }
+  out += "\n<device>: " + DeviceChoices() + "\n";
+  if (topic.empty() || topic == "sim") {
+    out +=
+        "<product>: see 'korvalenctl sim products' (dump takes keyboard, mouse, mousepad or "
+        "headset)\n";
+  }
+  if (topic.empty()) {
+    out +=
+        "\nOptions:\n"
+        "  --json      machine-readable output of the commands that read\n"
+        "  --help      this help, or a command's help (korvalenctl profile --help)\n"
+        "  --version   the version of korvalenctl\n"
+        "  --          every argument after it is taken as it stands\n"
+        "\nExit status: 0 success, 1 the operation failed (or no KORVALEN runs), 2 usage error.\n";
+  }
+  return out;
+}
+
+}  // namespace korvalen::ctl

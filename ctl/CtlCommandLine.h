@@ -1,0 +1,71 @@
+#pragma once
+// The command line of korvalenctl: what to do, read from the arguments without touching the bus.
+//
+//   korvalenctl [--json] <command> ...   (--json and --help may stand anywhere before "--";
+//                                         after "--" every argument is taken as it stands)
+
+#include <string>
+#include <vector>
+
+#include "ctl/ICtlBus.h"
+
+namespace korvalen::ctl {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+enum class CtlAction {
+  Help,  // print the help of `topic` ("" = the whole program)
+  Version,
+  Devices,
+  ProfileList,
+  ProfileSelect,
+  ProfileAdd,
+  ProfileCopy,
+  ProfileRename,
+  ProfileDelete,
+  ProfileReset,
+  ProfileImport,
+  ProfileExport,
+  LightGet,
+  LightModes,
+  LightSet,
+  LightControl,  // light on | light off
+  Summary,
+  SimApply,  // plug, unplug, switch-on, switch-off, sync-request
+  SimProducts,
+  SimDumps,
+  SimDump,
+};
+
+struct CtlRequest {
+  CtlAction action = CtlAction::Help;
+  bool json = false;
+  std::string topic;      // Help: "", "devices", "profile", "light", "summary" or "sim"
+  std::string device;     // the API kind: "keyboard", "mouse", "mousepad", "headset"
+  std::string profile;    // "" = the selected profile
+  std::string name;       // ProfileRename: the new name
+  std::string path;       // ProfileImport, ProfileExport, as given
+  CtlLightSetting light;  // LightSet: only the keys given
+  bool on = false;        // LightControl
+  std::string simAction;  // SimApply
+  std::string product;    // SimApply, SimDumps, SimDump
+  std::string what;       // SimDump
+};
+
+struct CtlParseResult {
+  bool ok = false;
+  CtlRequest request;  // when ok
+  std::string error;   // when not: what is wrong ("unknown device: phone ...")
+  std::string usage;   // when not: the usage line(s) of the command concerned
+};
+
+CtlParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// The usage lines of a topic ("" = every command), for errors and --help.
+std::string UsageOf(const std::string& topic);
+// The whole help text of a topic.
+std::string HelpOf(const std::string& topic);
+
+}  // namespace korvalen::ctl

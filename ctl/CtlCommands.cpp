@@ -1,0 +1,250 @@
+#include "ctl/CtlCommands.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "ctl/CtlDeviceSummary.h"
+#include "ctl/CtlOutput.h"
+#include "platform/DeviceBusNames.h"
+
+namespace korvalen::ctl {
+
+namespace {
+
+constexpr char kDBusError[] = "org.freedesktop.DBus.Error.";
+
+bool IsDBusError(const CtlStatus& status, const char* name) {
+  return status.errorName == std::string(kDBusError) + name;
+}
+
+// Nobody owns the service name, or there is no session bus to ask.
+bool NoProgram(const CtlStatus& status) {
+  return IsDBusError(status, "ServiceUnknown") || IsDBusError(status, "NameHasNoOwner") ||
+         IsDBusError(status, "Disconnected");
+}
+
+// The object or member is missing on a program that does run.
+bool NotOffered(const CtlStatus& status) {
+  return IsDBusError(status, "UnknownObject") || IsDBusError(status, "UnknownMethod") ||
+         IsDBusError(status, "UnknownInterface");
+}
+
+// The path the program is to use: it does not share our working directory.
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute.string();
+}
+
+int Print(std::ostream& out, const std::string& text) {
+  out << text;
+  out.flush();
+  return kExitOk;
+}
+
+int RunDevices(const CtlRequest& r, ICtlBus& bus, std::ostream& out, std::ostream& err) {
+  std::vector<CtlDeviceState> devices;
+  for (const char* kind : kApiKinds) {
+    CtlProperties properties;
+    const CtlStatus status = bus.DeviceProperties(kind, &properties);
+    if (!status.Ok()) return ReportFailure(status, kind, err);
+    devices.emplace_back(kind, std::move(properties));
+  }
+  return Print(out, FormatDevices(devices, r.json));
+}
+
+int RunSummary(const CtlRequest& r, ICtlBus& bus, std::ostream& out, std::ostream& err) {
+  CtlProperties properties;
+  CtlStatus status = bus.ProgramProperties(&properties);
+  if (!status.Ok()) return ReportFailure(status, "summary", err);
+  std::vector<uint8_t> block;
+  status = bus.DeviceSummary(&block);
+  if (!status.Ok()) return ReportFailure(status, "summary", err);
+  std::string version;
+  bool lighting = false;
+  if (auto it = properties.find("Version"); it != properties.end()) {
+    if (auto* s = std::get_if<std::string>(&it->second)) version = *s;
+  }
+  if (auto it = properties.find("LightingControl"); it != properties.end()) {
+    if (auto* b = std::get_if<bool>(&it->second)) lighting = *b;
+  }
+  return Print(out, FormatSummary(version, lighting, DecodeDeviceSummary(block), r.json));
+}
+
+int RunProfile(const CtlRequest& r, ICtlBus& bus, std::ostream& out, std::ostream& err) {
+  std::string name;
+  CtlStatus status;
+  switch (r.action) {
+    case CtlAction::ProfileList: {
+      std::vector<CtlProfileEntry> profiles;
+      status = bus.ListProfiles(r.device, &profiles);
+      if (!status.Ok()) break;
+      return Print(out, FormatProfiles(profiles, r.json));
+    }
+    case CtlAction::ProfileSelect:
+      status = bus.SelectProfile(r.device, r.profile);
+      break;
+    case CtlAction::ProfileAdd:
+      status = bus.AddProfile(r.device, &name);
+      if (status.Ok()) return Print(out, FormatName(name, r.json));
+      break;
+    case CtlAction::ProfileCopy:
+      status = bus.CopyProfile(r.device, r.profile, &name);
+      if (status.Ok()) return Print(out, FormatName(name, r.json));
+      break;
+    case CtlAction::ProfileRename:
+      status = bus.RenameProfile(r.device, r.profile, r.name);
+      break;
+    case CtlAction::ProfileDelete:
+      status = bus.DeleteProfile(r.device, r.profile);
+      break;
+    case CtlAction::ProfileReset:
+      status = bus.ResetProfile(r.device, r.profile);
+      break;
+    case CtlAction::ProfileImport:
+      status = bus.ImportProfile(r.device, Absolute(r.path), &name);
+      if (status.Ok()) return Print(out, FormatName(name, r.json));
+      break;
+    case CtlAction::ProfileExport:
+      status = bus.ExportProfile(r.device, r.profile, Absolute(r.path));
+      break;
+    default:
+      break;
+  }
+  return status.Ok() ? kExitOk : ReportFailure(status, r.device, err);
+}
+
+int RunLight(const CtlRequest& r, ICtlBus& bus, std::ostream& out, std::ostream& err) {
+  CtlStatus status;
+  switch (r.action) {
+    case CtlAction::LightGet: {
+      CtlLightSetting setting;
+      status = bus.GetLight(r.device, &setting);
+      if (status.Ok()) return Print(out, FormatLight(setting, r.json));
+      break;
+    }
+    case CtlAction::LightModes: {
+      std::vector<CtlLightMode> modes;
+      status = bus.LightModes(r.device, &modes);
+      if (status.Ok()) return Print(out, FormatLightModes(modes, r.json));
+      break;
+    }
+    case CtlAction::LightSet:
+      status = bus.SetLight(r.device, r.light);
+      break;
+    case CtlAction::LightControl:
+      status = bus.SetLightingControl(r.on);
+      if (!status.Ok()) return ReportFailure(status, "lighting control", err);
+      break;
+    default:
+      break;
+  }
+  return status.Ok() ? kExitOk : ReportFailure(status, r.device, err);
+}
+
+int RunSim(const CtlRequest& r, ICtlBus& bus, std::ostream& out, std::ostream& err) {
+  CtlStatus status;
+  switch (r.action) {
+    case CtlAction::SimApply:
+      status = bus.Simulate(r.simAction, r.product);
+      break;
+    case CtlAction::SimProducts: {
+      std::vector<std::string> products;
+      status = bus.SimProducts(&products);
+      if (status.Ok()) return Print(out, FormatNames(products, r.json));
+      break;
+    }
+    case CtlAction::SimDumps: {
+      std::vector<std::string> whats;
+      status = bus.SimDumps(r.product, &whats);
+      if (status.Ok()) return Print(out, FormatNames(whats, r.json));
+      break;
+    }
+    case CtlAction::SimDump: {
+      std::string json;
+      status = bus.SimDump(r.product, r.what, &json);
+      // Already JSON, with or without --json.
+      if (status.Ok()) return Print(out, json + "\n");
+      break;
+    }
+    default:
+      break;
+  }
+  if (status.Ok()) return kExitOk;
+  if (NotOffered(status)) {
+    err << "korvalenctl: sim: the running KORVALEN simulates no devices (start it with "
+           "--simulate)\n";
+    return kExitFailed;
+  }
+  return ReportFailure(status, "sim", err);
+}
+
+}  // namespace
+
+int ReportFailure(const CtlStatus& status, const std::string& subject, std::ostream& err) {
+  if (NoProgram(status)) {
+    err << kNoRunningProgram << "\n";
+    return kExitFailed;
+  }
+  std::string message = status.message.empty() ? status.errorName : status.message;
+  if (IsDBusError(status, "NoReply") || IsDBusError(status, "Timeout")) {
+    message = "KORVALEN did not answer (" + message + ")";
+  }
+  err << "korvalenctl: " << subject << ": " << message << "\n";
+  return kExitFailed;
+}
+
+int RunRequest(const CtlRequest& request, ICtlBus& bus, std::ostream& out, std::ostream& err) {
+  switch (request.action) {
+    case CtlAction::Devices:
+      return RunDevices(request, bus, out, err);
+    case CtlAction::Summary:
+      return RunSummary(request, bus, out, err);
+    case CtlAction::ProfileList:
+    case CtlAction::ProfileSelect:
+    case CtlAction::ProfileAdd:
+    case CtlAction::ProfileCopy:
+    case CtlAction::ProfileRename:
+    case CtlAction::ProfileDelete:
+    case CtlAction::ProfileReset:
+    case CtlAction::ProfileImport:
+    case CtlAction::ProfileExport:
+      return RunProfile(request, bus, out, err);
+    case CtlAction::LightGet:
+    case CtlAction::LightModes:
+    case CtlAction::LightSet:
+    case CtlAction::LightControl:
+      return RunLight(request, bus, out, err);
+    case CtlAction::SimApply:
+    case CtlAction::SimProducts:
+    case CtlAction::SimDumps:
+    case CtlAction::SimDump:
+      return RunSim(request, bus, out, err);
+    case CtlAction::Help:
+    case CtlAction::Version:
+      break;
+  }
+  return kExitOk;
+}
+
+int RunCtl(const std::vector<std::string>& args, const CtlBusFactory& connect, std::ostream& out,
+           std::ostream& err) {
+  const CtlParseResult parsed = ParseCommandLine(args);
+  if (!parsed.ok) {
+    err << "korvalenctl: " << parsed.error << "\n" << parsed.usage;
+    return kExitUsage;
+  }
+  const CtlRequest& request = parsed.request;
+  if (request.action == CtlAction::Help) return Print(out, HelpOf(request.topic));
+  if (request.action == CtlAction::Version) {
+    return Print(out, std::string("korvalenctl ") + KORVALEN_VERSION + "\n");
+  }
+  ICtlBus* bus = connect();
+  if (!bus) {
+    err << kNoRunningProgram << "\n";
+    return kExitFailed;
+  }
+  return RunRequest(request, *bus, out, err);
+}
+
+}  // namespace korvalen::ctl

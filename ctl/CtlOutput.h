@@ -1,0 +1,33 @@
+#pragma once
+// What korvalenctl prints for each read command: text for people, JSON (--json) for scripts.
+// Every function returns the whole output, ending in a newline.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ctl/CtlDeviceSummary.h"
+#include "ctl/ICtlBus.h"
+
+namespace korvalen::ctl {
+
+// One family: its kind and the properties of its Device1 object.
+using CtlDeviceState = std::pair<std::string, CtlProperties>;
+
+// Text: one line per family (kind, present/absent, connection, battery, current profile); a
+// family whose Access is "denied" gets its AccessHint below it, indented. JSON: an array of
+// objects with the properties under lower-camel-case names ("accessHint").
+std::string FormatDevices(const std::vector<CtlDeviceState>& devices, bool json);
+// Text: "* 1  Name" (the star marks the selected profile).
+std::string FormatProfiles(const std::vector<CtlProfileEntry>& profiles, bool json);
+// Text: "key: value", the keys GetLight documents first, in their order.
+std::string FormatLight(const CtlLightSetting& setting, bool json);
+std::string FormatLightModes(const std::vector<CtlLightMode>& modes, bool json);
+std::string FormatSummary(const std::string& version, bool lightingControl,
+                          const CtlDecodedSummary& summary, bool json);
+// A list of names: one a line, or a JSON array.
+std::string FormatNames(const std::vector<std::string>& names, bool json);
+// The name a call returned (add, copy, import): as it stands, or {"name": ...}.
+std::string FormatName(const std::string& name, bool json);
+
+}  // namespace korvalen::ctl

@@ -1,0 +1,58 @@
+#pragma once
+// ICtlBus on a D-Bus connection (the session bus in korvalenctl, a private bus in tests). Every
+// call blocks up to `timeoutMs`: a profile switch waits for the product's USB transfers.
+
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusMessage>
+
+#include "ctl/ICtlBus.h"
+
+namespace korvalen::ctl {
+
+class DBusCtlBus : public ICtlBus {
+ public:
+  explicit DBusCtlBus(QDBusConnection connection, int timeoutMs = 25000);
+
+  CtlStatus ProgramProperties(CtlProperties* out) override;
+  CtlStatus SetLightingControl(bool on) override;
+  CtlStatus DeviceSummary(std::vector<uint8_t>* out) override;
+
+  CtlStatus DeviceProperties(const std::string& kind, CtlProperties* out) override;
+  CtlStatus ListProfiles(const std::string& kind, std::vector<CtlProfileEntry>* out) override;
+  CtlStatus SelectProfile(const std::string& kind, const std::string& profile) override;
+  CtlStatus AddProfile(const std::string& kind, std::string* name) override;
+  CtlStatus CopyProfile(const std::string& kind, const std::string& profile,
+                        std::string* name) override;
+  CtlStatus RenameProfile(const std::string& kind, const std::string& profile,
+                          const std::string& newName) override;
+  CtlStatus DeleteProfile(const std::string& kind, const std::string& profile) override;
+  CtlStatus ResetProfile(const std::string& kind, const std::string& profile) override;
+  CtlStatus ImportProfile(const std::string& kind, const std::string& path,
+                          std::string* name) override;
+  CtlStatus ExportProfile(const std::string& kind, const std::string& profile,
+                          const std::string& path) override;
+  CtlStatus LightModes(const std::string& kind, std::vector<CtlLightMode>* out) override;
+  CtlStatus GetLight(const std::string& kind, CtlLightSetting* out) override;
+  CtlStatus SetLight(const std::string& kind, const CtlLightSetting& changes) override;
+
+  CtlStatus Simulate(const std::string& action, const std::string& product) override;
+  CtlStatus SimProducts(std::vector<std::string>* out) override;
+  CtlStatus SimDumps(const std::string& product, std::vector<std::string>* out) override;
+  CtlStatus SimDump(const std::string& product, const std::string& what,
+                    std::string* json) override;
+
+ private:
+  // Calls `method` and checks that the answer has the signature `expected`.
+  CtlStatus Call(const QString& path, const QString& interface, const QString& method,
+                 const QVariantList& args, const QString& expected, QDBusMessage* reply);
+  CtlStatus CallDevice(const std::string& kind, const QString& method, const QVariantList& args,
+                       const QString& expected, QDBusMessage* reply = nullptr);
+  CtlStatus GetAll(const QString& path, const QString& interface, CtlProperties* out);
+  CtlStatus StringAnswer(const std::string& kind, const QString& method, const QVariantList& args,
+                         std::string* out);
+
+  QDBusConnection connection_;
+  int timeoutMs_;
+};
+
+}  // namespace korvalen::ctl

@@ -1,0 +1,79 @@
+#pragma once
+// What korvalenctl needs from the running program, one call per member of the device API
+// (docs/dbus-api.md). The D-Bus version is DBusCtlBus; tests use a fake. A call answers a
+// CtlStatus: the D-Bus error name and message of a refused or failed call, as they came.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace korvalen::ctl {
+
+struct CtlStatus {
+  std::string errorName;  // empty: the call succeeded
+  std::string message;
+
+  bool Ok() const { return errorName.empty(); }
+  static CtlStatus Success() { return {}; }
+  static CtlStatus Error(std::string name, std::string message) {
+    return {std::move(name), std::move(message)};
+  }
+};
+
+// A property value as the API types them (b, i, s); other types arrive as text.
+using CtlProperty = std::variant<bool, int64_t, std::string>;
+using CtlProperties = std::map<std::string, CtlProperty>;
+
+struct CtlProfileEntry {
+  std::string name;
+  std::string identifier;
+  bool selected = false;
+};
+
+struct CtlLightMode {
+  int number = 0;
+  std::string name;
+};
+
+using CtlLightSetting = std::map<std::string, std::string>;
+
+class ICtlBus {
+ public:
+  virtual ~ICtlBus() = default;
+
+  // Devices1 on kDevicesObjectPath.
+  virtual CtlStatus ProgramProperties(CtlProperties* out) = 0;
+  virtual CtlStatus SetLightingControl(bool on) = 0;
+  // GetDeviceSummary on the program bus object (/KORVALEN).
+  virtual CtlStatus DeviceSummary(std::vector<uint8_t>* out) = 0;
+
+  // Device1 on the object of `kind` ("keyboard", "mouse", "mousepad", "headset").
+  virtual CtlStatus DeviceProperties(const std::string& kind, CtlProperties* out) = 0;
+  virtual CtlStatus ListProfiles(const std::string& kind, std::vector<CtlProfileEntry>* out) = 0;
+  virtual CtlStatus SelectProfile(const std::string& kind, const std::string& profile) = 0;
+  virtual CtlStatus AddProfile(const std::string& kind, std::string* name) = 0;
+  virtual CtlStatus CopyProfile(const std::string& kind, const std::string& profile,
+                                std::string* name) = 0;
+  virtual CtlStatus RenameProfile(const std::string& kind, const std::string& profile,
+                                  const std::string& newName) = 0;
+  virtual CtlStatus DeleteProfile(const std::string& kind, const std::string& profile) = 0;
+  virtual CtlStatus ResetProfile(const std::string& kind, const std::string& profile) = 0;
+  virtual CtlStatus ImportProfile(const std::string& kind, const std::string& path,
+                                  std::string* name) = 0;
+  virtual CtlStatus ExportProfile(const std::string& kind, const std::string& profile,
+                                  const std::string& path) = 0;
+  virtual CtlStatus LightModes(const std::string& kind, std::vector<CtlLightMode>* out) = 0;
+  virtual CtlStatus GetLight(const std::string& kind, CtlLightSetting* out) = 0;
+  virtual CtlStatus SetLight(const std::string& kind, const CtlLightSetting& changes) = 0;
+
+  // The simulator object (only while the program runs with --simulate).
+  virtual CtlStatus Simulate(const std::string& action, const std::string& product) = 0;
+  virtual CtlStatus SimProducts(std::vector<std::string>* out) = 0;
+  virtual CtlStatus SimDumps(const std::string& product, std::vector<std::string>* out) = 0;
+  virtual CtlStatus SimDump(const std::string& product, const std::string& what,
+                            std::string* json) = 0;
+};
+
+}  // namespace korvalen::ctl

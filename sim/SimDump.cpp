@@ -1,0 +1,181 @@
+#include "sim/SimDump.h"
+
+#include <json/json.h>
+
+#include <cstdio>
+
+namespace korvalen::sim {
+
+namespace {
+
+constexpr size_t kPageSize = 512;
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
+  return out;
+}
+
+std::string Hex(const uint8_t* data, size_t size) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(2 * size);
+  for (size_t i = 0; i < size; ++i) {
+    out += kDigits[data[i] >> 4];
+    out += kDigits[data[i] & 0x0F];
+  }
+  return out;
+}
+
+Json::Value Header(const std::string& product, const std::string& what) {
+  Json::Value root(Json::objectValue);
+  root["product"] = product;
+  root["what"] = what;
+  return root;
+}
+
+// The bytes of an area as integers and as one hexadecimal string.
+void PutBytes(Json::Value& root, const uint8_t* data, size_t size) {
+  Json::Value bytes(Json::arrayValue);
+  for (size_t i = 0; i < size; ++i) bytes.append(data[i]);
+  root["size"] = static_cast<Json::UInt64>(size);
+  root["bytes"] = std::move(bytes);
+  root["hex"] = Hex(data, size);
+}
+
+void PutBytes(Json::Value& root, const std::vector<uint8_t>& area) {
+  PutBytes(root, area.data(), area.size());
+}
+
+std::string Write(const Json::Value& root) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  builder["emitUTF8"] = true;
+  return Json::writeString(builder, root);
+}
+
+bool Fail(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return false;
+}
+
+bool UnknownWhat(const std::string& product, const std::string& what, std::string* error) {
+  return Fail(error, "unknown dump for " + product + ": \"" + what + "\" (one of " +
+                         Joined(SimDumpKinds(product)) + ")");
+}
+
+}  // namespace
+
+std::vector<std::string> SimDumpProducts() {
+  return {"keyboard", "mouse", "mousepad", "headset"};
+}
+
+std::vector<std::string> SimDumpKinds(const std::string& product) {
+  if (product == "keyboard" || product == "mouse" || product == "mousepad") {
+    return {"frame",  "params", "keymap", "macros", "data17",
+            "ledmap", "pages",  "status", "info",   "state"};
+  }
+  if (product == "headset") return {"leds", "state"};
+  return {};
+}
+
+bool DumpPeripheral(const std::string& product, const SimFirmwareMemory& memory,
+                    const SimLinkState& links, const std::string& what, std::string* json,
+                    std::string* error) {
+  const std::vector<std::string> kinds = SimDumpKinds(product);
+  if (kinds.empty() || product == "headset") {
+    return Fail(error, "not a keyboard, mouse or mouse pad: \"" + product + "\"");
+  }
+  Json::Value root = Header(product, what);
+  if (what == "frame") {
+    // The live frame carries three bytes (red, green, blue) per LED.
+    PutBytes(root, memory.lightFrame);
+    Json::Value leds(Json::arrayValue);
+    for (size_t at = 0; at + 3 <= memory.lightFrame.size(); at += 3) {
+      Json::Value rgb(Json::arrayValue);
+      for (size_t c = 0; c < 3; ++c) rgb.append(memory.lightFrame[at + c]);
+      leds.append(std::move(rgb));
+    }
+    root["leds"] = std::move(leds);
+    root["chunks"] = memory.lightFrameChunks;
+  } else if (what == "params") {
+    PutBytes(root, memory.params);
+    if (!memory.params.empty()) root["activeProfile"] = memory.params[0];
+  } else if (what == "keymap") {
+    PutBytes(root, memory.configBlock);
+  } else if (what == "macros") {
+    PutBytes(root, memory.macroMemory);
+  } else if (what == "data17") {
+    PutBytes(root, memory.data17);
+  } else if (what == "ledmap") {
+    PutBytes(root, memory.ledMap);
+  } else if (what == "pages") {
+    PutBytes(root, memory.pages);
+    root["pageSize"] = static_cast<Json::UInt64>(kPageSize);
+    root["pageCount"] = static_cast<Json::UInt64>(memory.pages.size() / kPageSize);
+  } else if (what == "status") {
+    PutBytes(root, memory.status.data(), memory.status.size());
+  } else if (what == "info") {
+    const auto& info = memory.deviceInfo;
+    PutBytes(root, info.data(), info.size());
+    char firmware[16];
+    std::snprintf(firmware, sizeof firmware, "%X.%02X", info[1], info[0]);
+    root["firmware"] = firmware;
+    root["onboardProfiles"] = info[4];
+    root["keyPositions"] = info[5];
+    root["macroUnits"] = info[6];
+  } else if (what == "state") {
+    root["inConfig"] = memory.inConfig;
+    root["beginConfigCount"] = memory.beginConfigCount;
+    root["endConfigCount"] = memory.endConfigCount;
+    root["hostLightingClaimed"] = memory.hostLightingClaimed;
+    root["lightFrameChunks"] = memory.lightFrameChunks;
+    if (links.wireless) {
+      root["cablePlugged"] = links.cablePlugged;
+      root["receiverPlugged"] = links.receiverPlugged;
+      root["switchedOn"] = links.switchedOn;
+      root["receiverReachesDevice"] = links.receiverReachesDevice;
+      root["connected"] = links.cablePlugged || links.receiverReachesDevice;
+    } else {
+      root["plugged"] = links.cablePlugged;
+      root["connected"] = links.cablePlugged;
+    }
+  } else {
+    return UnknownWhat(product, what, error);
+  }
+  if (json) *json = Write(root);
+  return true;
+}
+
+bool DumpHeadset(const SimHeadsetLeds& leds, bool plugged, const std::string& what,
+                 std::string* json, std::string* error) {
+  Json::Value root = Header("headset", what);
+  if (what == "leds") {
+    static const char* const kBankNames[] = {"0x22", "0x44"};
+    Json::Value banks(Json::arrayValue);
+    for (size_t b = 0; b < leds.colour.size(); ++b) {
+      Json::Value bank(Json::objectValue);
+      bank["bank"] = kBankNames[b];
+      Json::Value list(Json::arrayValue);
+      for (int led = 0; led < kHeadsetLeds; ++led) {
+        Json::Value rgb(Json::arrayValue);
+        for (size_t c = 0; c < 3; ++c) rgb.append(leds.colour[b][c][led]);
+        list.append(std::move(rgb));
+      }
+      bank["leds"] = std::move(list);
+      banks.append(std::move(bank));
+    }
+    root["banks"] = std::move(banks);
+  } else if (what == "state") {
+    root["plugged"] = plugged;
+    root["connected"] = plugged;
+    root["reportsTaken"] = leds.reportsTaken;
+    root["reportsIgnored"] = leds.reportsIgnored;
+  } else {
+    return UnknownWhat("headset", what, error);
+  }
+  if (json) *json = Write(root);
+  return true;
+}
+
+}  // namespace korvalen::sim

@@ -1,0 +1,200 @@
+// korvalenctl's command line: which request each line makes, and which lines are usage errors.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ctl/CtlCommandLine.h"
+
+namespace korvalen::ctl {
+namespace {
+
+std::vector<std::string> Split(const std::string& line) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < line.size()) {
+    const size_t space = line.find(' ', at);
+    const size_t end = space == std::string::npos ? line.size() : space;
+    if (end > at) out.push_back(line.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+struct Good {
+  std::vector<std::string> args;
+  CtlAction action;
+  std::string device = {}, profile = {}, name = {}, path = {};
+};
+
+TEST(CtlCommandLineTest, GoodLinesMakeTheirRequest) {
+  const std::vector<Good> cases = {
+      {Split("devices"), CtlAction::Devices},
+      {Split("summary"), CtlAction::Summary},
+      {Split("--version"), CtlAction::Version},
+      {Split("profile mouse list"), CtlAction::ProfileList, "mouse"},
+      {Split("profile keyboard select Night"), CtlAction::ProfileSelect, "keyboard", "Night"},
+      {Split("profile headset add"), CtlAction::ProfileAdd, "headset"},
+      {Split("profile mousepad copy"), CtlAction::ProfileCopy, "mousepad", ""},
+      {Split("profile mousepad copy Day"), CtlAction::ProfileCopy, "mousepad", "Day"},
+      {Split("profile mouse rename New"), CtlAction::ProfileRename, "mouse", "", "New"},
+      {Split("profile mouse rename Old New"), CtlAction::ProfileRename, "mouse", "Old", "New"},
+      {Split("profile mouse delete"), CtlAction::ProfileDelete, "mouse", ""},
+      {Split("profile mouse delete Old"), CtlAction::ProfileDelete, "mouse", "Old"},
+      {Split("profile mouse reset 2"), CtlAction::ProfileReset, "mouse", "2"},
+      {Split("profile mouse import a.json"), CtlAction::ProfileImport, "mouse", "", "", "a.json"},
+      {Split("profile mouse export a.json"), CtlAction::ProfileExport, "mouse", "", "", "a.json"},
+      {Split("profile mouse export Day /t/a.json"), CtlAction::ProfileExport, "mouse", "Day", "",
+       "/t/a.json"},
+      // After "--" an argument that looks like an option is a name.
+      {{"profile", "mouse", "rename", "--", "-x-", "--json"},
+       CtlAction::ProfileRename,
+       "mouse",
+       "-x-",
+       "--json"},
+      {{"profile", "mouse", "select", "Two words"}, CtlAction::ProfileSelect, "mouse", "Two words"},
+      {Split("light keyboard"), CtlAction::LightGet, "keyboard"},
+      {Split("light keyboard modes"), CtlAction::LightModes, "keyboard"},
+      {Split("light keyboard --speed 3"), CtlAction::LightSet, "keyboard"},
+      {Split("light on"), CtlAction::LightControl},
+      {Split("sim products"), CtlAction::SimProducts},
+      {Split("sim dump mouse"), CtlAction::SimDumps},
+      {Split("sim dump mouse frame"), CtlAction::SimDump},
+      {Split("sim unplug mouse-cable"), CtlAction::SimApply},
+  };
+  for (const Good& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    const CtlParseResult r = ParseCommandLine(c.args);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.request.action, c.action);
+    EXPECT_EQ(r.request.device, c.device);
+    EXPECT_EQ(r.request.profile, c.profile);
+    EXPECT_EQ(r.request.name, c.name);
+    EXPECT_EQ(r.request.path, c.path);
+    EXPECT_FALSE(r.request.json);
+  }
+}
+
+TEST(CtlCommandLineTest, JsonAndHelpMayStandAnywhere) {
+  for (const std::string line :
+       {"--json profile mouse list", "profile --json mouse list", "profile mouse list --json"}) {
+    const CtlParseResult r = ParseCommandLine(Split(line));
+    ASSERT_TRUE(r.ok) << line << ": " << r.error;
+    EXPECT_TRUE(r.request.json) << line;
+    EXPECT_EQ(r.request.action, CtlAction::ProfileList) << line;
+  }
+  struct HelpCase {
+    std::string line, topic;
+  };
+  for (const HelpCase& c : std::vector<HelpCase>{{"--help", ""},
+                                                 {"-h", ""},
+                                                 {"profile --help", "profile"},
+                                                 {"light mouse --brightness --help", "light"},
+                                                 {"sim dump --help", "sim"},
+                                                 {"--help devices", "devices"}}) {
+    const CtlParseResult r = ParseCommandLine(Split(c.line));
+    ASSERT_TRUE(r.ok) << c.line << ": " << r.error;
+    EXPECT_EQ(r.request.action, CtlAction::Help) << c.line;
+    EXPECT_EQ(r.request.topic, c.topic) << c.line;
+  }
+}
+
+TEST(CtlCommandLineTest, LightOptionsSendOnlyTheGivenKeysInTheirApiForm) {
+  const CtlParseResult r = ParseCommandLine(
+      Split("light mousepad --mode static --brightness=04 --color #ff8000 --rainbow OFF "
+            "--direction left --speed 0"));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.request.action, CtlAction::LightSet);
+  EXPECT_EQ(r.request.light, (CtlLightSetting{{"mode", "static"},
+                                              {"brightness", "4"},
+                                              {"colour", "FF8000"},
+                                              {"rainbow", "off"},
+                                              {"direction", "left"},
+                                              {"speed", "0"}}));
+  const CtlParseResult one = ParseCommandLine(Split("light mouse --colour 00aa11"));
+  ASSERT_TRUE(one.ok);
+  EXPECT_EQ(one.request.light, (CtlLightSetting{{"colour", "00AA11"}}));
+  const CtlParseResult off = ParseCommandLine(Split("light off"));
+  ASSERT_TRUE(off.ok);
+  EXPECT_FALSE(off.request.on);
+}
+
+struct Bad {
+  std::string line;
+  std::string error;  // a part of the message
+  std::string usage;  // a part of the usage line(s)
+};
+
+TEST(CtlCommandLineTest, BadLinesAreUsageErrorsWithTheirUsageLine) {
+  const std::vector<Bad> cases = {
+      {"", "missing command", "korvalenctl [--json] devices"},
+      {"frobnicate", "unknown command: frobnicate", "usage: korvalenctl"},
+      {"--verbose devices", "unknown option: --verbose", "devices"},
+      {"devices extra", "devices takes no arguments", "devices"},
+      {"summary --all", "unknown option: --all", "summary"},
+      {"devices --version", "--version takes no command", "usage"},
+      {"profile", "missing device", "profile <device> list"},
+      {"profile phone list", "unknown device: phone (keyboard, mouse, mousepad, headset)",
+       "profile <device>"},
+      {"profile mouse", "missing profile command", "profile <device> select NAME"},
+      {"profile mouse switch", "unknown profile command: switch", "profile <device>"},
+      {"profile mouse select", "missing argument for profile select",
+       "profile <device> select NAME"},
+      {"profile mouse select a b", "too many arguments for profile select", "select NAME"},
+      {"profile mouse list x", "too many arguments for profile list", "list"},
+      {"profile mouse rename", "missing argument for profile rename", "rename [NAME] NEW"},
+      {"profile mouse rename a b c", "too many arguments", "rename [NAME] NEW"},
+      {"profile mouse import", "missing argument for profile import", "import FILE"},
+      {"profile mouse export a b c", "too many arguments", "export [NAME] FILE"},
+      {"profile mouse delete --force", "unknown option: --force", "profile"},
+      {"light", "missing device or on|off", "light on|off"},
+      {"light lamp", "unknown device: lamp", "light <device>"},
+      {"light on now", "unexpected argument: now", "light on|off"},
+      {"light mouse --glow 3", "unknown option: --glow", "--brightness 0-4"},
+      {"light mouse --mode", "--mode needs a value", "--mode M"},
+      {"light mouse --brightness high", "--brightness takes a number", "--brightness"},
+      {"light mouse --speed -1", "--speed takes a number", "--speed"},
+      {"light mouse --direction up", "--direction takes left or right", "--direction"},
+      {"light mouse --rainbow yes", "--rainbow takes on or off", "--rainbow"},
+      {"light mouse --colour red", "--colour takes RRGGBB", "--colour"},
+      {"light mouse --colour FF80001", "--colour takes RRGGBB", "--colour"},
+      {"light mouse --colour 123456 --color 654321", "--color given twice", "--colour"},
+      {"light mouse modes --mode static", "light modes takes no options", "modes"},
+      {"light mouse modes all", "too many arguments for light modes", "modes"},
+      {"light mouse brighter", "unexpected argument: brighter", "light"},
+      {"sim", "missing sim command", "sim plug|unplug"},
+      {"sim eject mouse", "unknown sim command: eject", "sim"},
+      {"sim plug", "missing product for sim plug", "sim plug|unplug"},
+      {"sim plug a b", "too many arguments for sim plug", "sim plug"},
+      {"sim products x", "too many arguments for sim products", "sim products"},
+      {"sim dump", "missing product for sim dump", "sim dump <product> [WHAT]"},
+      {"sim dump a b c", "too many arguments for sim dump", "sim dump"},
+  };
+  for (const Bad& c : cases) {
+    SCOPED_TRACE(c.line);
+    const CtlParseResult r = ParseCommandLine(Split(c.line));
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    EXPECT_EQ(r.usage.rfind("usage: korvalenctl ", 0), 0u) << r.usage;
+    EXPECT_NE(r.usage.find(c.usage), std::string::npos) << r.usage;
+  }
+  // An empty FILE would name the working directory.
+  EXPECT_FALSE(ParseCommandLine({"profile", "mouse", "import", ""}).ok);
+}
+
+TEST(CtlCommandLineTest, HelpOfACommandShowsOnlyItsLines) {
+  const std::string profile = HelpOf("profile");
+  EXPECT_NE(profile.find("profile <device> export [NAME] FILE"), std::string::npos);
+  EXPECT_EQ(profile.find("sim dump"), std::string::npos);
+  const std::string all = HelpOf("");
+  for (const char* part : {"devices", "profile <device> list", "light on|off", "summary",
+                           "sim products", "--json", "--version", "Exit status"}) {
+    EXPECT_NE(all.find(part), std::string::npos) << part;
+  }
+}
+
+}  // namespace
+}  // namespace korvalen::ctl
