@@ -90,6 +90,13 @@ CtlParseResult Fail(std::string error, const std::string& topic, const std::stri
   return r;
 }
 
+CtlParseResult Refuse(std::string error) {
+  CtlParseResult r;
+  r.error = std::move(error);
+  r.badValue = true;
+  return r;
+}
+
 CtlParseResult Done(CtlRequest request) {
   CtlParseResult r;
   r.ok = true;
@@ -120,7 +127,7 @@ CtlParseResult ParseProfile(CtlRequest request, const std::vector<Arg>& args) {
   if (pos.empty()) return Fail("missing device (" + DeviceChoices() + ")", "profile");
   request.device = pos[0];
   if (!ValidDevice(request.device)) {
-    return Fail("unknown device: " + request.device + " (" + DeviceChoices() + ")", "profile");
+    return Refuse(request.device + ": unknown device (" + DeviceChoices() + ")");
   }
   if (pos.size() < 2) return Fail("missing profile command", "profile");
   const std::string sub = pos[1];
@@ -239,7 +246,7 @@ CtlParseResult ParseLight(CtlRequest request, const std::vector<Arg>& args) {
   }
   request.device = first;
   if (!ValidDevice(first)) {
-    return Fail("unknown device: " + first + " (" + DeviceChoices() + ", or on|off)", "light");
+    return Refuse(first + ": unknown device (" + DeviceChoices() + ", or on|off)");
   }
   static constexpr const char* kKeys[] = {"mode",      "brightness", "speed",
                                           "direction", "colour",     "rainbow"};
@@ -267,7 +274,7 @@ CtlParseResult ParseLight(CtlRequest request, const std::vector<Arg>& args) {
     }
     if (request.light.count(key)) return Fail(option + " given twice", "light", "set");
     std::string value, error;
-    if (!LightValue(key, given, &value, &error)) return Fail(error, "light", "set");
+    if (!LightValue(key, given, &value, &error)) return Refuse(request.device + ": " + error);
     request.light[key] = value;
   }
   if (!pos.empty()) {

@@ -59,6 +59,9 @@ struct CtlParseResult {
   CtlRequest request;  // when ok
   std::string error;   // when not: what is wrong ("unknown device: phone ...")
   std::string usage;   // when not: the usage line(s) of the command concerned
+  // A well-formed command with a value no device takes (an unknown device, a bad colour): a
+  // failed operation rather than a usage error.
+  bool badValue = false;
 };
 
 CtlParseResult ParseCommandLine(const std::vector<std::string>& args);

@@ -230,6 +230,10 @@ int RunRequest(const CtlRequest& request, ICtlBus& bus, std::ostream& out, std::
 int RunCtl(const std::vector<std::string>& args, const CtlBusFactory& connect, std::ostream& out,
            std::ostream& err) {
   const CtlParseResult parsed = ParseCommandLine(args);
+  if (!parsed.ok && parsed.badValue) {
+    err << "korvalenctl: " << parsed.error << "\n";
+    return kExitFailed;
+  }
   if (!parsed.ok) {
     err << "korvalenctl: " << parsed.error << "\n" << parsed.usage;
     return kExitUsage;

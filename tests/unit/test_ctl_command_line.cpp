@@ -137,8 +137,6 @@ TEST(CtlCommandLineTest, BadLinesAreUsageErrorsWithTheirUsageLine) {
       {"summary --all", "unknown option: --all", "summary"},
       {"devices --version", "--version takes no command", "usage"},
       {"profile", "missing device", "profile <device> list"},
-      {"profile phone list", "unknown device: phone (keyboard, mouse, mousepad, headset)",
-       "profile <device>"},
       {"profile mouse", "missing profile command", "profile <device> select NAME"},
       {"profile mouse switch", "unknown profile command: switch", "profile <device>"},
       {"profile mouse select", "missing argument for profile select",
@@ -151,16 +149,9 @@ TEST(CtlCommandLineTest, BadLinesAreUsageErrorsWithTheirUsageLine) {
       {"profile mouse export a b c", "too many arguments", "export [NAME] FILE"},
       {"profile mouse delete --force", "unknown option: --force", "profile"},
       {"light", "missing device or on|off", "light on|off"},
-      {"light lamp", "unknown device: lamp", "light <device>"},
       {"light on now", "unexpected argument: now", "light on|off"},
       {"light mouse --glow 3", "unknown option: --glow", "--brightness 0-4"},
       {"light mouse --mode", "--mode needs a value", "--mode M"},
-      {"light mouse --brightness high", "--brightness takes a number", "--brightness"},
-      {"light mouse --speed -1", "--speed takes a number", "--speed"},
-      {"light mouse --direction up", "--direction takes left or right", "--direction"},
-      {"light mouse --rainbow yes", "--rainbow takes on or off", "--rainbow"},
-      {"light mouse --colour red", "--colour takes RRGGBB", "--colour"},
-      {"light mouse --colour FF80001", "--colour takes RRGGBB", "--colour"},
       {"light mouse --colour 123456 --color 654321", "--color given twice", "--colour"},
       {"light mouse modes --mode static", "light modes takes no options", "modes"},
       {"light mouse modes all", "too many arguments for light modes", "modes"},
@@ -183,6 +174,29 @@ TEST(CtlCommandLineTest, BadLinesAreUsageErrorsWithTheirUsageLine) {
   }
   // An empty FILE would name the working directory.
   EXPECT_FALSE(ParseCommandLine({"profile", "mouse", "import", ""}).ok);
+}
+
+// Well-formed lines whose device or value nothing takes fail like a refused operation: exit 1,
+// with a message that names the device and no usage text.
+TEST(CtlCommandLineTest, UnknownDevicesAndBadValuesAreRefusedNotUsageErrors) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"profile phone list", "phone: unknown device (keyboard, mouse, mousepad, headset)"},
+      {"light lamp", "lamp: unknown device"},
+      {"light mouse --brightness high", "mouse: --brightness takes a number"},
+      {"light mouse --speed -1", "mouse: --speed takes a number"},
+      {"light mouse --direction up", "mouse: --direction takes left or right"},
+      {"light mouse --rainbow yes", "mouse: --rainbow takes on or off"},
+      {"light mouse --colour red", "mouse: --colour takes RRGGBB"},
+      {"light mouse --colour FF80001", "mouse: --colour takes RRGGBB"},
+  };
+  for (const auto& [line, error] : cases) {
+    SCOPED_TRACE(line);
+    const CtlParseResult r = ParseCommandLine(Split(line));
+    ASSERT_FALSE(r.ok);
+    EXPECT_TRUE(r.badValue);
+    EXPECT_EQ(r.error.rfind(error, 0), 0u) << r.error;
+    EXPECT_TRUE(r.usage.empty()) << r.usage;
+  }
 }
 
 TEST(CtlCommandLineTest, HelpOfACommandShowsOnlyItsLines) {

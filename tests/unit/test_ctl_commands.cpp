@@ -207,11 +207,17 @@ TEST_F(CtlCommandsTest, EachCommandMakesItsCalls) {
 }
 
 TEST_F(CtlCommandsTest, UsageHelpAndVersionNeedNoBus) {
-  CtlRun r = Execute(Split("profile phone list"));
+  CtlRun r = Execute(Split("profile mouse frobnicate"));
   EXPECT_EQ(r.exit, kExitUsage);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err.rfind("korvalenctl: unknown device: phone", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("korvalenctl: unknown profile command: frobnicate", 0), 0u) << r.err;
   EXPECT_NE(r.err.find("\nusage: korvalenctl "), std::string::npos) << r.err;
+  EXPECT_FALSE(connected_);
+
+  // A device nothing answers to is a failed operation, refused before the bus is asked.
+  r = Execute(Split("profile phone list"));
+  EXPECT_EQ(r.exit, kExitFailed);
+  EXPECT_EQ(r.err, "korvalenctl: phone: unknown device (keyboard, mouse, mousepad, headset)\n");
   EXPECT_FALSE(connected_);
 
   r = Execute(Split("light --help"));
