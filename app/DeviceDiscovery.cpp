@@ -1,6 +1,9 @@
 #include "app/DeviceDiscovery.h"
 
+#include <cstring>
 #include <vector>
+
+#include "common/DebugLog.h"
 
 namespace korvalen {
 
@@ -36,6 +39,7 @@ bool CDeviceDiscovery::RunPass() {
     m_probe.ReleaseInterfaceList();
   }
   DropLostInterfaces();
+  RecheckDeniedInterfaces();
   return true;
 }
 
@@ -46,18 +50,29 @@ void CDeviceDiscovery::ClaimNewInterfaces() {
       std::lock_guard lock(m_mutex);
       if (!IsCandidate(m_slots, candidate)) continue;
     }
-    // A path that cannot be opened now is tried again on the next pass.
+    // A path that cannot be opened now is tried again on the next pass, unless the user may not
+    // open it: then the listing's own identity stands in and the slot is claimed all the same.
     CHidDevice probe;
-    if (!probe.Open(record->path, true, false, true, false)) continue;
-    candidate.vendorId = probe.Attributes().vendorId;
-    candidate.productId = probe.Attributes().productId;
-    candidate.usagePage = probe.Capabilities().usagePage;
-    candidate.usage = probe.Capabilities().usage;
+    const bool opened = probe.Open(record->path, true, false, true, false);
+    const HidOpenFailure failure = probe.LastOpenFailure();
+    if (!opened && failure.error != HidOpenError::AccessDenied) continue;
+    if (opened) {
+      candidate.vendorId = probe.Attributes().vendorId;
+      candidate.productId = probe.Attributes().productId;
+      candidate.usagePage = probe.Capabilities().usagePage;
+      candidate.usage = probe.Capabilities().usage;
+    }
     int slotIndex = -1;
     bool claimed;
     {
       std::lock_guard lock(m_mutex);
       claimed = ClaimSlot(m_slots, candidate, &slotIndex);
+      if (claimed && !opened) m_deniedSlots.insert(slotIndex);
+    }
+    if (claimed && !opened) {
+      DebugLog("interface %s listed without access: %s cannot be opened: %s (errno %d)\n",
+               record->path.c_str(), failure.node.c_str(), std::strerror(failure.systemError),
+               failure.systemError);
     }
     if (claimed && m_callbacks.slotFound) m_callbacks.slotFound(slotIndex);
     probe.Close();
@@ -73,12 +88,33 @@ void CDeviceDiscovery::DropLostInterfaces() {
   }
   for (const auto& [index, path] : connected) {
     if (CHidDevice::IsPresent(path)) continue;
-    {
-      std::lock_guard lock(m_mutex);
-      ReleaseSlot(m_slots, index);
-    }
-    if (m_callbacks.slotLost) m_callbacks.slotLost(index);
+    ReleaseAndAnnounce(index);
   }
+}
+
+void CDeviceDiscovery::RecheckDeniedInterfaces() {
+  std::vector<std::pair<int, std::string>> denied;
+  {
+    std::lock_guard lock(m_mutex);
+    for (int index : m_deniedSlots)
+      denied.emplace_back(index, m_slots[static_cast<size_t>(index)].devicePath);
+  }
+  for (const auto& [index, path] : denied) {
+    CHidDevice probe;
+    if (!probe.Open(path, true, false, true, false)) continue;
+    probe.Close();
+    DebugLog("interface %s can be opened now\n", path.c_str());
+    ReleaseAndAnnounce(index);
+  }
+}
+
+void CDeviceDiscovery::ReleaseAndAnnounce(int slotIndex) {
+  {
+    std::lock_guard lock(m_mutex);
+    ReleaseSlot(m_slots, slotIndex);
+    m_deniedSlots.erase(slotIndex);
+  }
+  if (m_callbacks.slotLost) m_callbacks.slotLost(slotIndex);
 }
 
 }  // namespace korvalen

@@ -2,9 +2,15 @@
 // Finds the supported products among the HID interfaces: one pass lists the interfaces while a
 // slot is free, claims a slot for each recognised one, and frees the slots whose interface is
 // gone. The discovery thread runs passes every 100 ms; tests call RunPass directly.
+//
+// An interface the user may not open (no udev rule yet) still claims its slot, so that the window
+// can list the product and say what is missing. Each pass tries such a slot again; once it opens
+// (the rule was applied without a replug) the slot is announced lost, and the next pass finds the
+// interface anew like any other.
 
 #include <functional>
 #include <mutex>
+#include <set>
 
 #include "device/DeviceIdentity.h"
 #include "hid/HidDevice.h"
@@ -34,10 +40,13 @@ class CDeviceDiscovery {
  private:
   void ClaimNewInterfaces();
   void DropLostInterfaces();
+  void RecheckDeniedInterfaces();
+  void ReleaseAndAnnounce(int slotIndex);
 
   Callbacks m_callbacks;
   mutable std::recursive_mutex m_mutex;
   DeviceSlotList m_slots;
+  std::set<int> m_deniedSlots;  // claimed although their interface could not be opened
   CHidDevice m_probe;
   bool m_firstPassAnnounced = false;
 };

@@ -120,6 +120,19 @@ void CDeviceOptionUI::SetName(const std::string& textId) {
   }
 }
 
+void CDeviceOptionUI::SetAccessHint(const std::string& hint, const std::string& details) {
+  if (m_heightWithoutHint < 0) m_heightWithoutHint = GetDesignHeight();
+  m_accessHint = hint;
+  CControlUI* label = FindSubControl("device_access_hint");
+  if (!label) return;
+  label->SetText(hint);
+  label->SetToolTip(hint.empty() ? std::string() : hint + "\n" + details);
+  label->SetVisible(!hint.empty());
+  // The hint sits below the button: the entry grows by the label's height while it shows.
+  SetFixedHeight(hint.empty() ? m_heightWithoutHint
+                              : m_heightWithoutHint + label->GetDesignHeight());
+}
+
 void CDeviceOptionUI::SetTabIndex(int index) {
   m_tabIndex = index;
   if (COptionUI* option = SelectButton()) option->SetBindTab("device_switch", index);

@@ -68,6 +68,11 @@ class CDeviceOptionUI : public DuiLib::CHorizontalLayoutUI, public IDeviceListEn
   void SetPreviewControl(DuiLib::CControlUI* control) { m_preview = control; }
   int RetryCount() const { return m_retry; }
 
+  // The line under the entry that says why the product cannot be used (no access to its node);
+  // empty hides it and gives the entry its own height back. `details` becomes the tooltip.
+  void SetAccessHint(const std::string& hint, const std::string& details = {});
+  const std::string& AccessHint() const { return m_accessHint; }
+
  private:
   void OnTimer(uint32_t id);
   void OnFrameTimer();
@@ -90,6 +95,8 @@ class CDeviceOptionUI : public DuiLib::CHorizontalLayoutUI, public IDeviceListEn
   int m_tabIndex = -1;
   DuiLib::CControlUI* m_preview = nullptr;
   int m_retry = 0;
+  std::string m_accessHint;
+  int m_heightWithoutHint = -1;
   uint64_t m_previewHash = 0;
   bool m_previewDrawn = false;
   // Completions of work on the device's I/O worker find out through this whether the entry

@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "app/DeviceOptionUI.h"
 #include "app/MainWnd.h"
+#include "common/DataFolders.h"
 #include "common/DebugLog.h"
+#include "device/DeviceAccessProblem.h"
 #include "device/DeviceFamilies.h"
 #include "device/DeviceTable.h"
 #include "device/MarovexMouseDevice.h"
@@ -44,6 +47,32 @@ int SyncModeFor(int deviceType, uint8_t mode) {
 void AbortTransfers(CHidCommandChannel& channel) {
   channel.SetOpen(false);
   channel.AbortTransfers();
+}
+
+void ShowAccessProblem(CMarovexUSBDevice& device, CDeviceOptionUI* entry) {
+  const std::optional<DeviceAccessProblem>& problem = device.AccessProblem();
+  if (entry) entry->SetAccessHint(problem ? problem->hint : "", problem ? problem->commands : "");
+}
+
+// After an open of a family's command interface. A failure goes to the debug log with its node
+// and the system's error. A node the user may not open is kept on the device and shown under its
+// entry, so that the product is listed with what to do about it; any other outcome clears that.
+void NoteCommandOpen(CMarovexUSBDevice& device, CDeviceOptionUI* entry, const std::string& path,
+                     bool opened, const HidOpenFailure& failure) {
+  if (!opened) {
+    const std::string& node = failure.node.empty() ? path : failure.node;
+    DebugLog("%s: cannot open %s (%s): %s (errno %d); interface %s\n", device.GetKindName().c_str(),
+             node.c_str(), std::string(HidOpenErrorName(failure.error)).c_str(),
+             failure.systemError ? std::strerror(failure.systemError) : "no system error",
+             failure.systemError, path.c_str());
+  }
+  if (!opened && failure.error == HidOpenError::AccessDenied) {
+    device.SetAccessProblem(MakeDeviceAccessProblem(failure.node.empty() ? path : failure.node,
+                                                    failure.systemError, ProgramFolder()));
+  } else {
+    device.SetAccessProblem(std::nullopt);
+  }
+  ShowAccessProblem(device, entry);
 }
 
 }  // namespace
@@ -226,18 +255,31 @@ void CMainWnd::ConnectPaired(int slot) {
   CMarovexUSBDevice* device = FindDevice(family);
   if (!device) return;
   CHidCommandChannel& channel = device->CommandChannel();
+  int index = EntryIndexOf(device);
+  CDeviceOptionUI* entry = index >= 0 ? m_entries[static_cast<size_t>(index)] : nullptr;
   if (!channel.IsOpen()) {
     device->OnConnectionChanged();
-    std::lock_guard lock(channel.TransferLock());
-    CHidDevice& path = wireless ? channel.WirelessPath() : channel.WiredPath();
-    if (path.Open(s.devicePath, true, true, true, false)) {
-      channel.SetOpen(true);
-      channel.SetMode(wireless ? 2 : 1);
-      device->SetIdentity(family);
+    bool opened;
+    HidOpenFailure failure;
+    {
+      std::lock_guard lock(channel.TransferLock());
+      CHidDevice& path = wireless ? channel.WirelessPath() : channel.WiredPath();
+      opened = path.Open(s.devicePath, true, true, true, false);
+      failure = path.LastOpenFailure();
+      if (opened) {
+        channel.SetOpen(true);
+        channel.SetMode(wireless ? 2 : 1);
+        device->SetIdentity(family);
+      }
     }
+    NoteCommandOpen(*device, entry, s.devicePath, opened, failure);
   }
-  int index = EntryIndexOf(device);
   if (index < 0) return;
+  if (device->AccessProblem()) {
+    // Listed with the hint at once; nothing talks to it, so no ready sequence.
+    ShowEntry(index, true, CountVisibleEntries() == 0);
+    return;
+  }
   // A receiver's entry appears only once its device answers (timer 1001, message 3331).
   if (!wireless) ShowEntry(index, true, CountVisibleEntries() == 0);
   m_entries[static_cast<size_t>(index)]->ArmTimer(kTimerDeviceReady, 500);
@@ -249,18 +291,27 @@ void CMainWnd::ConnectSingle(int slot) {
   CMarovexUSBDevice* device = FindDevice(row);
   if (!device) return;
   CHidCommandChannel& channel = device->CommandChannel();
+  int index = EntryIndexOf(device);
+  CDeviceOptionUI* entry = index >= 0 ? m_entries[static_cast<size_t>(index)] : nullptr;
   if (!channel.IsOpen()) {
     device->OnConnectionChanged();
-    std::lock_guard lock(channel.TransferLock());
-    if (channel.WiredPath().Open(s.devicePath, true, true, true, false)) {
-      channel.SetOpen(true);
-      device->SetIdentity(row);
+    bool opened;
+    HidOpenFailure failure;
+    {
+      std::lock_guard lock(channel.TransferLock());
+      opened = channel.WiredPath().Open(s.devicePath, true, true, true, false);
+      failure = channel.WiredPath().LastOpenFailure();
+      if (opened) {
+        channel.SetOpen(true);
+        device->SetIdentity(row);
+      }
     }
+    NoteCommandOpen(*device, entry, s.devicePath, opened, failure);
   }
-  int index = EntryIndexOf(device);
   if (index < 0) return;
   ShowEntry(index, true, CountVisibleEntries() == 0);
-  m_entries[static_cast<size_t>(index)]->ArmTimer(kTimerDeviceReady, 500);
+  // Listed with the hint only: nothing talks to a product that could not be opened.
+  if (!device->AccessProblem()) entry->ArmTimer(kTimerDeviceReady, 500);
 }
 
 void CMainWnd::LosePaired(int slot) {
@@ -294,6 +345,9 @@ void CMainWnd::DisconnectDevice(CMarovexUSBDevice* device) {
     channel.WiredPath().Close();
     channel.WirelessPath().Close();  // never opened for a single-variant family
   }
+  // An access problem goes with the product.
+  device->SetAccessProblem(std::nullopt);
+  ShowAccessProblem(*device, index >= 0 ? m_entries[static_cast<size_t>(index)] : nullptr);
   if (index >= 0) HideEntry(index);
 }
 
@@ -306,6 +360,8 @@ void CMainWnd::SwitchVariant(int slot) {
   CHidCommandChannel& channel = device->CommandChannel();
   bool nowWireless = channel.IsWireless();
   bool opened = false;
+  HidOpenFailure failure;
+  std::string openedPath;
   device->OnConnectionChanged();
   AbortTransfers(channel);
   {
@@ -313,17 +369,27 @@ void CMainWnd::SwitchVariant(int slot) {
     channel.SetOpen(false);
     if (nowWireless) {
       channel.WiredPath().Close();
-      opened = channel.WiredPath().Open(s.devicePath, true, true, true, false);
+      openedPath = s.devicePath;
+      opened = channel.WiredPath().Open(openedPath, true, true, true, false);
+      failure = channel.WiredPath().LastOpenFailure();
     } else {
       DeviceIdentity partner = m_discovery->Slot(s.partnerIndex);
       channel.WirelessPath().Close();
-      opened = channel.WirelessPath().Open(partner.devicePath, true, true, true, false);
+      openedPath = partner.devicePath;
+      opened = channel.WirelessPath().Open(openedPath, true, true, true, false);
+      failure = channel.WirelessPath().LastOpenFailure();
     }
     if (opened) channel.SetOpen(true);
   }
-  if (!opened) return;
   int index = EntryIndexOf(device);
   CDeviceOptionUI* entry = index >= 0 ? m_entries[static_cast<size_t>(index)] : nullptr;
+  NoteCommandOpen(*device, entry, openedPath, opened, failure);
+  if (!opened) {
+    // The product stays listed; with no access to the node it says why.
+    if (device->AccessProblem() && index >= 0 && !entry->IsEntryVisible())
+      ShowEntry(index, true, CountVisibleEntries() == 0);
+    return;
+  }
   if (!nowWireless) {
     channel.SetMode(2);
     if (device->GetPowerPolling() == 1) {

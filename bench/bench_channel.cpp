@@ -57,7 +57,7 @@ class LoopbackBackend : public IHidBackend {
     return true;
   }
   bool IsPresent(const std::string&) override { return true; }
-  std::shared_ptr<IHidConnection> Open(const std::string&, bool, bool, bool) override {
+  HidOpenResult OpenInterface(const std::string&, bool, bool, bool) override {
     return std::make_shared<LoopbackConnection>();
   }
 };

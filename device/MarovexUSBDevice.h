@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "common/StopEvents.h"
+#include "device/DeviceAccessProblem.h"
 #include "device/DeviceEventReader.h"
 #include "device/DeviceIoWorker.h"
 #include "device/DeviceProfileBinding.h"
@@ -498,6 +499,20 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // Shared with posted work: bumped on every connection change, reset when the device goes.
   std::shared_ptr<std::atomic<uint64_t>> m_connection = std::make_shared<std::atomic<uint64_t>>(1);
   std::string m_threadTag = "dev";
+
+  // ---- Access to the product ----
+  // Set by the main window when the family's command interface is present but its node may not
+  // be opened (no udev rule yet); cleared when the product goes or opens. Set and read on the UI
+  // thread only.
+ public:
+  const std::optional<DeviceAccessProblem>& AccessProblem() const { return m_accessProblem; }
+  void SetAccessProblem(std::optional<DeviceAccessProblem> problem) {
+    m_accessProblem = std::move(problem);
+  }
+
+ private:
+  std::optional<DeviceAccessProblem> m_accessProblem;
+
   // Last member: stopped (by StopWorkerThreads) before anything it may use goes away.
   CDeviceIoWorker m_io;
 };

@@ -1,5 +1,6 @@
 #include "hid/HidBackend.h"
 
+#include <cerrno>
 #include <mutex>
 
 namespace korvalen {
@@ -17,6 +18,38 @@ size_t IHidConnection::DiscardInput(size_t maxReports) {
     ++discarded;
   }
   return discarded;
+}
+
+std::string_view HidOpenErrorName(HidOpenError error) {
+  switch (error) {
+    case HidOpenError::None:
+      return "no error";
+    case HidOpenError::AccessDenied:
+      return "access denied";
+    case HidOpenError::NotFound:
+      return "not found";
+    case HidOpenError::Busy:
+      return "busy";
+    case HidOpenError::Other:
+      break;
+  }
+  return "failed";
+}
+
+HidOpenError HidOpenErrorFromErrno(int systemError) {
+  switch (systemError) {
+    case EACCES:
+    case EPERM:
+      return HidOpenError::AccessDenied;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+      return HidOpenError::NotFound;
+    case EBUSY:
+      return HidOpenError::Busy;
+    default:
+      return HidOpenError::Other;
+  }
 }
 
 void SetHidBackend(std::shared_ptr<IHidBackend> backend) {

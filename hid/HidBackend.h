@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvalen {
@@ -68,6 +69,47 @@ class IHidConnection {
   virtual std::vector<uint8_t> ReportDescriptor() const = 0;
 };
 
+// Why an interface could not be opened.
+enum class HidOpenError {
+  None,
+  AccessDenied,  // present, but the user may not open its node (EACCES, EPERM)
+  NotFound,      // gone, or the path no longer names it
+  Busy,          // someone else holds it exclusively
+  Other,         // unreadable descriptor, refused path, anything else
+};
+
+// The error's name for the debug log ("access denied", ...).
+std::string_view HidOpenErrorName(HidOpenError error);
+
+// The kind of an errno of a failed open(2).
+HidOpenError HidOpenErrorFromErrno(int systemError);
+
+// A failed open with its context; error None once an open succeeded.
+struct HidOpenFailure {
+  HidOpenError error = HidOpenError::None;
+  int systemError = 0;  // errno of the system call that failed; 0 when none was made
+  std::string node;     // the device node it was made on ("/dev/hidraw3"); empty when unknown
+};
+
+// The connection, or why there is none.
+struct [[nodiscard]] HidOpenResult {
+  HidOpenResult() { failure.error = HidOpenError::Other; }
+  HidOpenResult(std::nullptr_t) : HidOpenResult() {}
+  // A backend that cannot say more about a failure reports Other.
+  template <typename Connection>
+  HidOpenResult(std::shared_ptr<Connection> opened) : connection(std::move(opened)) {
+    if (!connection) failure.error = HidOpenError::Other;
+  }
+  static HidOpenResult Failed(HidOpenError error, int systemError = 0, std::string node = {}) {
+    HidOpenResult result;
+    result.failure = {error, systemError, std::move(node)};
+    return result;
+  }
+
+  std::shared_ptr<IHidConnection> connection;
+  HidOpenFailure failure;
+};
+
 class IHidBackend {
  public:
   virtual ~IHidBackend() = default;
@@ -75,9 +117,14 @@ class IHidBackend {
   virtual bool Enumerate(std::vector<HidInterfaceRecord>* interfaces) = 0;
   // Whether the interface behind a path is still present (an open with no access rights).
   virtual bool IsPresent(const std::string& path) = 0;
-  // Opens one collection; nullptr when it cannot be opened.
-  virtual std::shared_ptr<IHidConnection> Open(const std::string& path, bool read, bool write,
-                                               bool exclusive) = 0;
+  // Opens one collection: the connection, or no connection and why.
+  virtual HidOpenResult OpenInterface(const std::string& path, bool read, bool write,
+                                      bool exclusive) = 0;
+  // The connection only; nullptr when it cannot be opened.
+  std::shared_ptr<IHidConnection> Open(const std::string& path, bool read, bool write,
+                                       bool exclusive) {
+    return OpenInterface(path, read, write, exclusive).connection;
+  }
 };
 
 // The backend the program uses: the hidraw backend normally, the simulator with --simulate or in

@@ -88,6 +88,7 @@ bool CHidDevice::Open(const std::string& path, bool readAccess, bool writeAccess
     // other than the one it was last asked for.
     Close();
     devicePath_.clear();
+    lastOpenFailure_ = {HidOpenError::Other, 0, {}};
     return false;
   }
   devicePath_ = path;
@@ -97,16 +98,24 @@ bool CHidDevice::Open(const std::string& path, bool readAccess, bool writeAccess
 bool CHidDevice::Reopen() {
   DropConnection();
   ReleaseDeviceInformation();
+  lastOpenFailure_ = {HidOpenError::Other, 0, {}};
   std::shared_ptr<IHidBackend> backend = GetHidBackend();
   if (!backend || devicePath_.empty()) return false;
   const OpenFlags flags = Flags();
-  std::shared_ptr<IHidConnection> connection =
-      backend->Open(devicePath_, flags.read, flags.write, flags.exclusive);
-  if (!connection) return false;
+  HidOpenResult opened =
+      backend->OpenInterface(devicePath_, flags.read, flags.write, flags.exclusive);
+  std::shared_ptr<IHidConnection> connection = std::move(opened.connection);
+  if (!connection) {
+    lastOpenFailure_ = std::move(opened.failure);
+    // A backend that lost the reason still failed.
+    if (lastOpenFailure_.error == HidOpenError::None) lastOpenFailure_.error = HidOpenError::Other;
+    return false;
+  }
   if (!FillDeviceInformation(connection)) {
     ReleaseDeviceInformation();
     return false;
   }
+  lastOpenFailure_ = {};
   std::lock_guard lock(state_->mutex);
   state_->connection = std::move(connection);
   return true;

@@ -65,6 +65,8 @@ class CHidDevice {
   // Opens the stored path with the stored flags. A transfer waiting in another thread returns
   // false first.
   bool Reopen();
+  // Why the last Open or Reopen failed; error None after one that succeeded.
+  const HidOpenFailure& LastOpenFailure() const { return lastOpenFailure_; }
   // Aborts a waiting transfer, releases the device information and the connection. The path and
   // the flags stay. Returns once a read has left; a write gets StuckWriteWait() to leave, since
   // a system that carries out writes synchronously (hidraw) cannot abort them. A write still
@@ -182,6 +184,7 @@ class CHidDevice {
   uint32_t interfaceCursor_ = 0;
 
   std::string devicePath_;
+  HidOpenFailure lastOpenFailure_;
   std::shared_ptr<const HidPreparsedData> preparsed_;
   HidCaps caps_;
   HidAttributes attributes_;

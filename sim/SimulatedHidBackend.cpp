@@ -1,5 +1,7 @@
 #include "sim/SimulatedHidBackend.h"
 
+#include <cerrno>
+
 #include "sim/SimConnection.h"
 #include "sim/SimReportLayout.h"
 
@@ -101,19 +103,30 @@ bool SimulatedHidBackend::IsPresent(const std::string& path) {
   return false;
 }
 
-std::shared_ptr<IHidConnection> SimulatedHidBackend::Open(const std::string& path, bool read,
-                                                          bool write, bool exclusive) {
+HidOpenResult SimulatedHidBackend::OpenInterface(const std::string& path, bool read, bool write,
+                                                 bool exclusive) {
   std::lock_guard lock(hub_->mutex);
   for (const auto& weak : hub_->products) {
     auto product = weak.lock();
     if (!product || !product->PluggedLocked()) continue;
     const int collection = product->FindCollectionLocked(path);
     if (collection < 0) continue;
+    if (deniedPaths_.count(path))
+      return HidOpenResult::Failed(HidOpenError::AccessDenied, EACCES, path);
     auto state = product->OpenLocked(collection, read, write, exclusive);
-    if (!state) return nullptr;
+    if (!state) return HidOpenResult::Failed(HidOpenError::Busy, EBUSY, path);
     return std::make_shared<SimConnection>(hub_, product, std::move(state));
   }
-  return nullptr;
+  return HidOpenResult::Failed(HidOpenError::NotFound, ENOENT, path);
+}
+
+void SimulatedHidBackend::SetAccessDenied(const std::string& path, bool denied) {
+  std::lock_guard lock(hub_->mutex);
+  if (denied) {
+    deniedPaths_.insert(path);
+  } else {
+    deniedPaths_.erase(path);
+  }
 }
 
 void SimulatedHidBackend::SetRecordLimit(size_t limit) {

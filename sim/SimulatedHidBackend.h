@@ -17,6 +17,7 @@
 // like a bus with devices on it (see SimulatedSetup::ForProgram).
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,12 @@ class SimulatedHidBackend : public IHidBackend {
   // declares.
   bool Enumerate(std::vector<HidInterfaceRecord>* interfaces) override;
   bool IsPresent(const std::string& path) override;
-  std::shared_ptr<IHidConnection> Open(const std::string& path, bool read, bool write,
-                                       bool exclusive) override;
+  // A path whose access is denied opens as AccessDenied (EACCES, the path as its node), like a
+  // node without the udev rule; an unplugged one as NotFound, one held exclusively as Busy.
+  HidOpenResult OpenInterface(const std::string& path, bool read, bool write,
+                              bool exclusive) override;
+  // Denies or grants opening one interface path; listing and presence are not affected.
+  void SetAccessDenied(const std::string& path, bool denied);
 
  private:
   int NextSerial();
@@ -73,8 +78,9 @@ class SimulatedHidBackend : public IHidBackend {
   void AdoptProducts();
 
   std::shared_ptr<SimHub> hub_;
-  bool enumerationFails_ = false;  // guarded by the hub's lock
-  bool firmwareThreaded_ = false;  // guarded by the hub's lock
+  bool enumerationFails_ = false;      // guarded by the hub's lock
+  std::set<std::string> deniedPaths_;  // guarded by the hub's lock
+  bool firmwareThreaded_ = false;      // guarded by the hub's lock
   // The devices stay alive with the backend even when the caller drops them.
   std::vector<std::shared_ptr<void>> devices_;
   // Last, so the threads end before anything they reach goes.

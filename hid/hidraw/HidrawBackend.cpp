@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "hid/HidDevice.h"
 #include "hid/HidReportDescriptor.h"
@@ -124,21 +125,21 @@ bool HidrawBackend::IsPresent(const std::string& path) {
   return true;
 }
 
-std::shared_ptr<IHidConnection> HidrawBackend::Open(const std::string& path, bool read, bool write,
-                                                    bool exclusive) {
+HidOpenResult HidrawBackend::OpenInterface(const std::string& path, bool read, bool write,
+                                           bool exclusive) {
   // hidraw has no share modes; `exclusive` has nothing to map onto.
   (void)exclusive;
   HidrawPathParts parts;
   std::vector<HidPreparsedData> collections;
   std::optional<HidrawNodeInfo> node = NodeOf(path, &parts, &collections);
-  if (!node) return nullptr;
+  if (!node) return HidOpenResult::Failed(HidOpenError::NotFound);
   const size_t count = collections.size();
   const size_t index = count > 1 ? static_cast<size_t>(parts.collectionNumber) - 1 : 0;
   std::vector<uint8_t> descriptor =
       count > 1
           ? ExtractCollectionDescriptor(node->descriptor.data(), node->descriptor.size(), index)
           : node->descriptor;
-  if (descriptor.empty()) return nullptr;
+  if (descriptor.empty()) return HidOpenResult::Failed(HidOpenError::Other, 0, node->devNode);
 
   int flags = O_NONBLOCK | O_CLOEXEC;
   if (read && write) {
@@ -150,14 +151,18 @@ std::shared_ptr<IHidConnection> HidrawBackend::Open(const std::string& path, boo
   } else {
     flags = O_PATH | O_CLOEXEC;
   }
+  errno = 0;
   const int fd = options_.openNode(node->devNode, flags);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    const int systemError = errno;
+    return HidOpenResult::Failed(HidOpenErrorFromErrno(systemError), systemError, node->devNode);
+  }
   const HidPreparsedData& collection = collections[index];
   HidAttributes attributes{node->vendorId, node->productId, node->versionNumber};
   auto connection = std::make_shared<HidrawConnection>(fd, attributes, std::move(descriptor),
                                                        collection.UsesReportIds(),
                                                        collection.ReportIds(HidP_Input));
-  if (!connection->Valid()) return nullptr;
+  if (!connection->Valid()) return HidOpenResult::Failed(HidOpenError::Other, 0, node->devNode);
   return connection;
 }
 

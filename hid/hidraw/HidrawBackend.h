@@ -19,7 +19,8 @@ struct HidrawOptions {
   // Lists node names; libudev ("hidraw" subsystem) when unset and the sysfs root is "/sys",
   // otherwise a scan of the sysfs tree.
   std::function<bool(std::vector<std::string>*)> listNodes;
-  // Opens a device node with open(2) flags; ::open when unset.
+  // Opens a device node with open(2) flags; ::open when unset. Like open(2), a failure returns
+  // -1 with errno set.
   std::function<int(const std::string& devNode, int flags)> openNode;
 };
 
@@ -29,8 +30,9 @@ class HidrawBackend : public IHidBackend {
 
   bool Enumerate(std::vector<HidInterfaceRecord>* interfaces) override;
   bool IsPresent(const std::string& path) override;
-  std::shared_ptr<IHidConnection> Open(const std::string& path, bool read, bool write,
-                                       bool exclusive) override;
+  // A node that exists but may not be opened is AccessDenied with its errno and node.
+  HidOpenResult OpenInterface(const std::string& path, bool read, bool write,
+                              bool exclusive) override;
 
  private:
   // The node behind a path, when it is still the device the path names and has the collection

@@ -197,7 +197,7 @@ class FakeBackend : public IHidBackend {
     return true;
   }
   bool IsPresent(const std::string& path) override { return connections_.count(path) != 0; }
-  std::shared_ptr<IHidConnection> Open(const std::string& path, bool, bool, bool) override {
+  HidOpenResult OpenInterface(const std::string& path, bool, bool, bool) override {
     auto it = connections_.find(path);
     return it == connections_.end() ? nullptr : it->second;
   }

@@ -106,7 +106,7 @@ class OpaquePathBackend : public IHidBackend {
     return true;
   }
   bool IsPresent(const std::string& path) override { return Find(path) != nullptr; }
-  std::shared_ptr<IHidConnection> Open(const std::string& path, bool, bool, bool) override {
+  HidOpenResult OpenInterface(const std::string& path, bool, bool, bool) override {
     opened.push_back(path);
     const Interface* i = Find(path);
     if (!i) return nullptr;

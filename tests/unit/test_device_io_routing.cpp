@@ -119,11 +119,11 @@ class GatedBackend : public IHidBackend {
     return inner_->Enumerate(interfaces);
   }
   bool IsPresent(const std::string& path) override { return inner_->IsPresent(path); }
-  std::shared_ptr<IHidConnection> Open(const std::string& path, bool read, bool write,
-                                       bool exclusive) override {
-    auto connection = inner_->Open(path, read, write, exclusive);
-    if (!connection || !write) return connection;
-    return std::make_shared<Gated>(connection, *this);
+  HidOpenResult OpenInterface(const std::string& path, bool read, bool write,
+                              bool exclusive) override {
+    HidOpenResult opened = inner_->OpenInterface(path, read, write, exclusive);
+    if (!opened.connection || !write) return opened;
+    return std::make_shared<Gated>(opened.connection, *this);
   }
   void SetOpen(bool open) {
     std::lock_guard lock(mutex_);
@@ -201,9 +201,7 @@ class SlowBackend : public IHidBackend {
     return true;
   }
   bool IsPresent(const std::string&) override { return false; }
-  std::shared_ptr<IHidConnection> Open(const std::string&, bool, bool, bool) override {
-    return nullptr;
-  }
+  HidOpenResult OpenInterface(const std::string&, bool, bool, bool) override { return nullptr; }
   void WaitUntilEntered() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return entered_; });

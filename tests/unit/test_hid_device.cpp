@@ -134,7 +134,7 @@ class FakeBackend : public IHidBackend {
     return true;
   }
   bool IsPresent(const std::string& path) override { return devices.count(path) != 0; }
-  std::shared_ptr<IHidConnection> Open(const std::string& path, bool, bool, bool) override {
+  HidOpenResult OpenInterface(const std::string& path, bool, bool, bool) override {
     openedPaths.push_back(path);
     auto it = devices.find(path);
     if (it == devices.end()) return nullptr;
@@ -661,7 +661,7 @@ class StuckWriteBackend : public IHidBackend {
 
   bool Enumerate(std::vector<HidInterfaceRecord>*) override { return true; }
   bool IsPresent(const std::string&) override { return true; }
-  std::shared_ptr<IHidConnection> Open(const std::string&, bool, bool, bool) override {
+  HidOpenResult OpenInterface(const std::string&, bool, bool, bool) override {
     return std::make_shared<StuckWriteConnection>(stuck);
   }
 };

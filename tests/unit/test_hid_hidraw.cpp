@@ -21,162 +21,13 @@
 #include "hid/HidDevice.h"
 #include "hid/hidraw/HidrawBackend.h"
 #include "unit/test_hid_descriptors.h"
+#include "unit/test_hidraw_fake_sysfs.h"
 
 using namespace korvalen;
 using namespace korvalen::testing;
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kDev = "/fakedev";
-
-std::string Hex(unsigned value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*x", digits, value);
-  return text;
-}
-
-void WriteFile(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-}
-
-class FakeSysfs {
- public:
-  FakeSysfs() {
-    char pattern[] = "/tmp/korvalen-sysfs-XXXXXX";
-    root_ = ::mkdtemp(pattern);
-    fs::create_directories(root_ / "class" / "hidraw");
-  }
-  ~FakeSysfs() {
-    std::lock_guard lock(mutex_);
-    for (auto& [name, peers] : peers_) {
-      for (int fd : peers) ::close(fd);
-    }
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
-  std::string Root() const { return root_.string(); }
-
-  struct Node {
-    std::string name;
-    std::string usbDevice = "1-1";
-    int interfaceNumber = 1;  // -1: not a USB device
-    uint16_t vendorId = 0x320F;
-    uint16_t productId = 0x8989;
-    std::vector<uint8_t> descriptor;
-    bool hidIdInUevent = true;
-  };
-
-  void Add(const Node& node) {
-    const fs::path usbDevice = root_ / "devices" / "pci0000:00" / "usb1" / node.usbDevice;
-    fs::path parent = usbDevice;
-    if (node.interfaceNumber >= 0) {
-      fs::create_directories(usbDevice);
-      WriteFile(usbDevice / "idVendor", Hex(node.vendorId, 4) + "\n");
-      WriteFile(usbDevice / "idProduct", Hex(node.productId, 4) + "\n");
-      WriteFile(usbDevice / "bcdDevice", "0102\n");
-      parent = usbDevice / (node.usbDevice + ":1." + std::to_string(node.interfaceNumber));
-      fs::create_directories(parent);
-      WriteFile(parent / "bInterfaceNumber", Hex(node.interfaceNumber, 2) + "\n");
-    } else {
-      parent = root_ / "devices" / "virtual" / "bt" / node.name;
-    }
-    const fs::path hid =
-        parent / ("0005:" + Hex(node.vendorId, 4) + ":" + Hex(node.productId, 4) + "." + node.name);
-    fs::create_directories(hid / "hidraw" / node.name);
-    std::string uevent = "DRIVER=hid-generic\n";
-    if (node.hidIdInUevent) {
-      uevent +=
-          "HID_ID=0003:0000" + Hex(node.vendorId, 4) + ":0000" + Hex(node.productId, 4) + "\n";
-    }
-    uevent += "HID_NAME=Fake\n";
-    WriteFile(hid / "uevent", uevent);
-    WriteFile(hid / "report_descriptor",
-              std::string(node.descriptor.begin(), node.descriptor.end()));
-    fs::create_directory_symlink("../..", hid / "hidraw" / node.name / "device");
-    Remove(node.name);
-    fs::create_directory_symlink(hid / "hidraw" / node.name,
-                                 root_ / "class" / "hidraw" / node.name);
-  }
-
-  void Remove(const std::string& name) {
-    std::error_code ec;
-    fs::remove(root_ / "class" / "hidraw" / name, ec);
-  }
-
-  // What the backend calls instead of open(2): one socketpair per open, the far end kept here.
-  int Open(const std::string& devNode, int flags) {
-    std::lock_guard lock(mutex_);
-    ++opens_;
-    if (devNode.rfind(kDev + "/", 0) != 0) return -1;
-    const std::string name = devNode.substr(kDev.size() + 1);
-    if (!fs::exists(root_ / "class" / "hidraw" / name)) return -1;
-    if (flags & O_PATH) return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
-    // The kernel's hidraw write blocks whatever O_NONBLOCK says; with writesBlock so does ours,
-    // once the device stops taking reports.
-    if ((flags & O_NONBLOCK) && !writesBlock) {
-      ::fcntl(pair[0], F_SETFL, ::fcntl(pair[0], F_GETFL) | O_NONBLOCK);
-    }
-    peers_[name].push_back(pair[1]);
-    lastOpened_ = pair[0];
-    return pair[0];
-  }
-
-  bool writesBlock = false;
-
-  // The program's end of the most recent open.
-  int LastOpened() {
-    std::lock_guard lock(mutex_);
-    return lastOpened_;
-  }
-  // The device's end of the most recent open of the node.
-  int DeviceEnd(const std::string& name) {
-    std::lock_guard lock(mutex_);
-    return peers_[name].back();
-  }
-
-  // The device sends one input report to every open file of the node.
-  void Send(const std::string& name, const std::vector<uint8_t>& report) {
-    std::lock_guard lock(mutex_);
-    for (int fd : peers_[name]) ::send(fd, report.data(), report.size(), MSG_NOSIGNAL);
-  }
-
-  // What the device received on the most recent open file of the node.
-  std::vector<uint8_t> Receive(const std::string& name) {
-    int fd;
-    {
-      std::lock_guard lock(mutex_);
-      fd = peers_[name].back();
-    }
-    std::vector<uint8_t> buffer(256);
-    const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
-    buffer.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return buffer;
-  }
-
-  // The device goes away under every open file of the node.
-  void Unplug(const std::string& name) {
-    std::lock_guard lock(mutex_);
-    for (int fd : peers_[name]) ::close(fd);
-    peers_[name].clear();
-  }
-
-  int Opens() {
-    std::lock_guard lock(mutex_);
-    return opens_;
-  }
-
- private:
-  fs::path root_;
-  std::mutex mutex_;
-  std::map<std::string, std::vector<int>> peers_;
-  int opens_ = 0;
-  int lastOpened_ = -1;
-};
 
 class HidrawTest : public ::testing::Test {
  protected:
@@ -353,6 +204,48 @@ TEST_F(HidrawTest, PathsThatNoLongerNameTheNodeAreRefused) {
 
   sysfs_.Remove("hidraw1");
   EXPECT_FALSE(backend_->IsPresent(kCommandPath));
+}
+
+// A node the user may not open (no udev rule yet) stays listed and present; opening it says why,
+// with the node and the system's error, and works once access is granted.
+TEST_F(HidrawTest, RefusedOpenComesBackTypedWithItsNode) {
+  struct Case {
+    int error;
+    HidOpenError expected;
+  };
+  const Case cases[] = {{EACCES, HidOpenError::AccessDenied},
+                        {EPERM, HidOpenError::AccessDenied},
+                        {EBUSY, HidOpenError::Busy},
+                        {ENODEV, HidOpenError::NotFound},
+                        {EIO, HidOpenError::Other}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    sysfs_.Refuse("hidraw1", c.error);
+    const HidOpenResult result = backend_->OpenInterface(kCommandPath, true, true, false);
+    EXPECT_EQ(result.connection, nullptr);
+    EXPECT_EQ(result.failure.error, c.expected);
+    EXPECT_EQ(result.failure.systemError, c.error);
+    EXPECT_EQ(result.failure.node, kDev + "/hidraw1");
+  }
+
+  sysfs_.Refuse("hidraw1", EACCES);
+  EXPECT_THAT(Paths(), ::testing::Contains(kCommandPath));
+  EXPECT_TRUE(backend_->IsPresent(kCommandPath));
+  CHidDevice device;
+  EXPECT_FALSE(device.Open(kCommandPath, true, true, true, false));
+  EXPECT_EQ(device.LastOpenFailure().error, HidOpenError::AccessDenied);
+  EXPECT_EQ(device.LastOpenFailure().systemError, EACCES);
+  EXPECT_EQ(device.LastOpenFailure().node, kDev + "/hidraw1");
+
+  sysfs_.Refuse("hidraw1", 0);
+  ASSERT_TRUE(device.Reopen());
+  EXPECT_EQ(device.LastOpenFailure().error, HidOpenError::None);
+
+  // Gone: nothing was asked of the system.
+  sysfs_.Remove("hidraw1");
+  const HidOpenResult gone = backend_->OpenInterface(kCommandPath, true, true, false);
+  EXPECT_EQ(gone.failure.error, HidOpenError::NotFound);
+  EXPECT_EQ(gone.failure.systemError, 0);
 }
 
 TEST_F(HidrawTest, ReaderOfOneCollectionSeesOnlyItsReports) {
