@@ -139,7 +139,11 @@ DeviceProperties CDeviceApi::Properties(ApiFamily family) {
   CMarovexUSBDevice* device = DeviceOf(family);
   if (!device) return p;
   p.present = m_window.IsDeviceShown(device);
-  if (p.present) {
+  if (const auto& problem = device->AccessProblem()) {
+    p.access = "denied";
+    p.accessHint = problem->hint + "\n" + problem->commands;
+  }
+  if (p.present && p.access.empty()) {
     CHidCommandChannel& channel = device->CommandChannel();
     p.connection = channel.IsOpen() && channel.IsWireless() ? "receiver" : "cable";
   }
@@ -159,6 +163,8 @@ DeviceApiStatus CDeviceApi::FindTarget(ApiFamily family, Target* target) const {
   CMarovexUSBDevice* device = DeviceOf(family);
   if (!device || !m_window.IsDeviceShown(device))
     return Error(DeviceApiError::NotPresent, "not plugged in");
+  if (const auto& problem = device->AccessProblem())
+    return Error(DeviceApiError::AccessDenied, problem->hint);
   auto* panel = dynamic_cast<CDeviceProfileUI*>(device->GetProfilePanel());
   if (!panel || panel->GetProfileCount() == 0 || panel->GetSelectedIndex() < 0)
     return Error(DeviceApiError::NotPresent, "its profiles are not open yet");

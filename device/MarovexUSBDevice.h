@@ -508,6 +508,7 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   const std::optional<DeviceAccessProblem>& AccessProblem() const { return m_accessProblem; }
   void SetAccessProblem(std::optional<DeviceAccessProblem> problem) {
     m_accessProblem = std::move(problem);
+    if (m_stateObserver) m_stateObserver();
   }
 
  private:

@@ -233,6 +233,24 @@ TEST_F(DeviceApiTest, LightChangesReachTheDeviceAndItsProfile) {
   EXPECT_EQ(shown.value["rainbow"], "off");
 }
 
+TEST_F(DeviceApiTest, AProductThatCannotBeOpenedSaysWhyAndHowToFixIt) {
+  for (sim::InterfaceRole role : {sim::InterfaceRole::Command, sim::InterfaceRole::Event}) {
+    const std::string path = setup->MousePad().Product().PathOf(role);
+    if (!path.empty()) setup->Backend()->SetAccessDenied(path, true);
+  }
+  setup->MousePad().Plug();
+  ASSERT_TRUE(window->RunDiscoveryPass());
+  host.AdvanceTime(1500);
+  DeviceProperties pad = api->Properties(ApiFamily::MousePad);
+  EXPECT_TRUE(pad.present) << "listed, with the hint";
+  EXPECT_EQ(pad.access, "denied");
+  EXPECT_NE(pad.accessHint.find("No permission to open"), std::string::npos) << pad.accessHint;
+  EXPECT_NE(pad.accessHint.find("udevadm control --reload-rules"), std::string::npos);
+  DeviceApiStatus refused = api->SetLight(ApiFamily::MousePad, {{"mode", "static"}});
+  EXPECT_EQ(refused.error, DeviceApiError::AccessDenied);
+  EXPECT_NE(refused.message.find("install the udev rule"), std::string::npos) << refused.message;
+}
+
 TEST_F(DeviceApiTest, LightingControlSwitchesEveryLitDeviceButTheHeadset) {
   PlugPad();
   api->SetLightingControl(false);
