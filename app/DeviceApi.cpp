@@ -166,8 +166,10 @@ DeviceApiStatus CDeviceApi::FindTarget(ApiFamily family, Target* target) const {
   if (const auto& problem = device->AccessProblem())
     return Error(DeviceApiError::AccessDenied, problem->hint);
   auto* panel = dynamic_cast<CDeviceProfileUI*>(device->GetProfilePanel());
-  if (!panel || panel->GetProfileCount() == 0 || panel->GetSelectedIndex() < 0)
-    return Error(DeviceApiError::NotPresent, "its profiles are not open yet");
+  // Until the product is ready its profile is not loaded, and a change would be lost to the load.
+  if (!panel || panel->GetProfileCount() == 0 || panel->GetSelectedIndex() < 0 ||
+      !device->IsProfileLoaded())
+    return Error(DeviceApiError::NotPresent, "not ready yet; try again in a moment");
   target->device = device;
   target->panel = panel;
   return {};

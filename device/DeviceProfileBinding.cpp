@@ -44,6 +44,10 @@ bool CDeviceProfileBinding::CanLoad() const {
   return true;
 }
 
+bool CDeviceProfileBinding::IsLoaded() const {
+  return m_document && !m_document->GetProfilePath().empty();
+}
+
 void CDeviceProfileBinding::LoadPrepared() {
   if (m_document) m_document->LoadDocument(m_document->GetProfilePath());
 }

@@ -38,6 +38,8 @@ class CDeviceProfileBinding {
   // Whether Load may run: a document, and a current profile (logged when missing: loading then
   // would make a nameless file).
   bool CanLoad() const;
+  // A profile file has been loaded into the document, so changes can be saved to it.
+  bool IsLoaded() const;
   // Reads the document from the profile path Prepare set.
   void LoadPrepared();
   // CanLoad, Prepare, LoadPrepared; false when it could not run.

@@ -168,6 +168,8 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // it into the profile path.
   void SetCurrentProfileId(const std::string& id) { m_profileBinding.SetCurrentProfileId(id); }
   const std::string& GetCurrentProfileId() const { return m_profileBinding.CurrentProfileId(); }
+  // The current profile is loaded (the device became ready), so its settings can be changed.
+  bool IsProfileLoaded() const { return m_profileBinding.IsLoaded(); }
 
   // Data folders of the kind (each ends with "/"); the user folder is created when missing.
   std::string DefaultDataFolder() const { return m_profileBinding.DefaultDataFolder(); }

@@ -1,7 +1,7 @@
 #pragma once
-// Runs the program's process tests as shell scripts: the program's path in $KORVALEN, private
-// XDG folders in a temporary folder (nothing of the user's is touched), no session bus of the
-// caller's, and stdout and stderr merged.
+// Runs the program's process tests as shell scripts: the program's path in $KORVALEN and the
+// client's in $KORVALENCTL, private XDG folders in a temporary folder (nothing of the user's is
+// touched), no session bus of the caller's, and stdout and stderr merged.
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -20,6 +20,7 @@ inline RunResult RunScript(const QString& script, const QTemporaryDir& dir, int 
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("KORVALEN", KORVALEN_EXECUTABLE);
+  env.insert("KORVALENCTL", KORVALENCTL_EXECUTABLE);
   env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
   env.insert("XDG_DATA_HOME", dir.filePath("data"));
   env.remove("DBUS_SESSION_BUS_ADDRESS");

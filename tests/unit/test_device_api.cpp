@@ -81,6 +81,21 @@ TEST_F(DeviceApiTest, FamiliesArePresentOnlyOnceConnected) {
             DeviceApiError::NotPresent);
 }
 
+// Before the product is ready its profile is not loaded yet: a change made then would be
+// overwritten by the load, so it is refused instead of being lost.
+TEST_F(DeviceApiTest, ChangesWaitUntilTheProductIsReady) {
+  setup->MousePad().Plug();
+  ASSERT_TRUE(window->RunDiscoveryPass());
+  ASSERT_TRUE(api->Properties(ApiFamily::MousePad).present);
+  DeviceApiStatus early = api->SetLight(ApiFamily::MousePad, {{"mode", "static"}});
+  EXPECT_EQ(early.error, DeviceApiError::NotPresent);
+  EXPECT_NE(early.message.find("not ready"), std::string::npos) << early.message;
+  host.AdvanceTime(1500);
+  ASSERT_TRUE(api->SetLight(ApiFamily::MousePad, {{"mode", "static"}}).ok());
+  EXPECT_EQ(LoadJsonFile(PadPanel()->GetProfileFilePath(0))["Device"][0]["LightInfo"]["SelectItem"],
+            3);
+}
+
 TEST_F(DeviceApiTest, AddAndSelectChangeTheListAsTheWindowDoesAndSwitchTheDevice) {
   PlugPad();
   DeviceApiResult<std::string> added = api->AddProfile(ApiFamily::MousePad);

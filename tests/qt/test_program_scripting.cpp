@@ -1,0 +1,160 @@
+// korvalenctl against a running `korvalen --simulate --headless` on a private session bus: what
+// a script changes lands in the profile files as the window's buttons would leave them and
+// reaches the simulated product; refusals exit 1 and change nothing; calls racing with
+// hot-plugs of the same product never bring the program down.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <string>
+
+#include "test_program_script.h"
+
+namespace {
+
+using korvalen_qt_test::HaveTool;
+using korvalen_qt_test::RunResult;
+using korvalen_qt_test::RunScript;
+
+// Starts the program without a display, waits until the mouse pad's profiles answer, and
+// defines the helpers the scripts share.
+constexpr char kStart[] = R"SH(
+  unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+  export HOME="$PWD/home"; mkdir -p "$HOME"
+  ctl() { "$KORVALENCTL" "$@"; }
+  # The colour of the pad's first LED in the simulated firmware's live frame.
+  led0() { ctl sim dump mousepad frame | python3 -c \
+    'import json,sys; print("%d,%d,%d" % tuple(json.load(sys.stdin)["leds"][0]))'; }
+  # Waits up to 10 s for the first LED to show $1 (a python condition on r, g, b).
+  wait_led() { for i in $(seq 1 200); do
+      c=$(led0); r=${c%%,*}; b=${c##*,}; g=${c#*,}; g=${g%,*}
+      python3 -c "import sys; r,g,b=$r,$g,$b; sys.exit(0 if ($1) else 1)" && { echo "$c"; return 0; }
+      sleep 0.05; done; echo "timeout $c"; return 1; }
+  list="$XDG_DATA_HOME/KORVALEN/MousePad/ProfileList.ini"
+  "$KORVALEN" --simulate --headless 2> program.log &
+  pid=$!
+  for i in $(seq 1 400); do ctl profile mousepad list > /dev/null 2>&1 && break; sleep 0.05; done
+)SH";
+
+constexpr char kStop[] = R"SH(
+  kill -0 $pid 2>/dev/null && echo "alive=yes"
+  kill -TERM $pid; wait $pid; echo "exit=$?"
+)SH";
+
+RunResult RunWithProgram(const QString& body, const QTemporaryDir& dir) {
+  const QString script = QString(kStart) + body + kStop;
+  return RunScript(
+      QString("dbus-run-session -- bash -c '%1'").arg(QString(script).replace("'", "'\\''")), dir,
+      120000);
+}
+
+bool HaveTools() {
+  return HaveTool("dbus-run-session") && HaveTool("python3");
+}
+
+void ExpectLine(const std::string& out, const std::string& line) {
+  EXPECT_NE(out.find(line + "\n"), std::string::npos) << "missing \"" << line << "\" in\n" << out;
+}
+
+TEST(ProgramScripting, DevicesProfilesAndLightReachFilesAndProduct) {
+  if (!HaveTools()) GTEST_SKIP() << "dbus-run-session or python3 is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  RunResult run = RunWithProgram(R"SH(
+    ctl devices --json | python3 -c 'import json,sys
+d = json.load(sys.stdin); print("kinds=" + ",".join(x["kind"] for x in d))
+print("present=" + ",".join(str(x["present"]).lower() for x in d))'
+    ctl light mousepad --mode static --colour 00FF00 --brightness 4; echo "green=$?"
+    ctl profile mousepad add; echo "add=$?"
+    python3 -c 'import json,sys; l = json.load(open(sys.argv[1]))
+print("entries=%d select=%d" % (len(l["profilelist"]), l["profileselect"]))
+print("names=" + ",".join(e["profilename"] for e in l["profilelist"]))' "$list"
+    ctl profile mousepad list --json | python3 -c 'import json,sys
+print("selected=" + [p["name"] for p in json.load(sys.stdin) if p["selected"]][0])'
+    ctl light mousepad --mode static --colour FF0000 --brightness 4; echo "red=$?"
+    wait_led "r > 200 and g == 0 and b == 0" > /dev/null && echo "frame=red"
+    ctl profile mousepad select profile1; echo "select1=$?"
+    wait_led "g > 200 and r == 0 and b == 0" > /dev/null && echo "frame=green"
+    python3 -c 'import json,sys; print("recorded=%d" % json.load(open(sys.argv[1]))["profileselect"])' "$list"
+    ctl profile mousepad select profile2; echo "select2=$?"
+    wait_led "r > 200 and g == 0 and b == 0" > /dev/null && echo "frame=red-again"
+  )SH",
+                                 dir);
+  ASSERT_TRUE(run.finished) << run.output.toStdString();
+  const std::string out = run.output.toStdString();
+  for (const char* line :
+       {"kinds=keyboard,mouse,mousepad,headset", "present=true,true,true,true", "green=0",
+        "profile2", "add=0", "entries=2 select=1", "names=profile1,profile2", "selected=profile2",
+        "red=0", "frame=red", "select1=0", "frame=green", "recorded=0", "select2=0",
+        "frame=red-again", "alive=yes", "exit=0"})
+    ExpectLine(out, line);
+}
+
+TEST(ProgramScripting, RefusalsExitOneWithAMessageAndChangeNothing) {
+  if (!HaveTools()) GTEST_SKIP() << "dbus-run-session or python3 is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  RunResult run = RunWithProgram(R"SH(
+    folder=$(dirname "$list")
+    snapshot() { (cd "$folder" && cat $(ls) | md5sum); }
+    before=$(snapshot)
+    try() { name=$1; shift; ctl "$@" > /dev/null 2> err.txt; rc=$?
+      [ "$(snapshot)" = "$before" ] && same=same || same=changed
+      echo "$name rc=$rc $same msg=$(head -c 200 err.txt | tr "\n" " ")"; }
+    try device profile mouzepad add
+    try colour light mousepad --colour GG0000
+    try import profile mousepad import "$PWD/missing.json"
+    for i in $(seq 2 50); do ctl profile mousepad add > /dev/null || echo "add $i failed"; done
+    before=$(snapshot)
+    try limit profile mousepad add
+    python3 -c 'import json,sys; print("entries=%d" % len(json.load(open(sys.argv[1]))["profilelist"]))' "$list"
+  )SH",
+                                 dir);
+  ASSERT_TRUE(run.finished) << run.output.toStdString();
+  const std::string out = run.output.toStdString();
+  ExpectLine(out, "entries=50");
+  ExpectLine(out, "alive=yes");
+  EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+  const std::pair<const char*, const char*> refusals[] = {
+      {"device rc=1 same msg=korvalenctl: mouzepad: unknown device", ""},
+      {"colour rc=1 same msg=korvalenctl: mousepad: --colour takes RRGGBB", ""},
+      {"import rc=1 same msg=korvalenctl: mousepad: cannot import ", "No such file"},
+      {"limit rc=1 same msg=korvalenctl: mousepad: already 50 profiles", ""},
+  };
+  for (const auto& [start, detail] : refusals) {
+    const size_t at = out.find(start);
+    EXPECT_NE(at, std::string::npos) << "missing \"" << start << "\" in\n" << out;
+    if (at != std::string::npos && *detail)
+      EXPECT_NE(out.find(detail, at), std::string::npos) << out;
+  }
+}
+
+TEST(ProgramScripting, CallsRacingWithHotPlugsOfTheSameProductNeverCrash) {
+  if (!HaveTools()) GTEST_SKIP() << "dbus-run-session or python3 is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  RunResult run = RunWithProgram(R"SH(
+    ctl profile mousepad add > /dev/null
+    ( for i in $(seq 1 15); do ctl sim unplug mousepad; sleep 0.02; ctl sim plug mousepad;
+      sleep 0.05; done ) > /dev/null &
+    plugger=$!
+    bad=0
+    for i in $(seq 1 30); do
+      for call in "profile mousepad select profile1" "light mousepad --colour 0000FF" \
+                  "profile mousepad select profile2" "profile mousepad list" "devices"; do
+        ctl $call > /dev/null 2>&1; rc=$?
+        [ $rc -le 1 ] || { bad=$((bad + 1)); echo "rc=$rc for $call"; }
+      done
+    done
+    wait $plugger
+    echo "bad=$bad"
+    for i in $(seq 1 200); do ctl profile mousepad list > /dev/null 2>&1 && break; sleep 0.05; done
+    ctl profile mousepad list > /dev/null && echo "answers=yes"
+  )SH",
+                                 dir);
+  ASSERT_TRUE(run.finished) << run.output.toStdString();
+  const std::string out = run.output.toStdString();
+  for (const char* line : {"bad=0", "answers=yes", "alive=yes", "exit=0"}) ExpectLine(out, line);
+}
+
+}  // namespace
