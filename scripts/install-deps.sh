@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   dbus dbus-x11 xvfb xauth
   fonts-noto-cjk fonts-noto-core fonts-liberation2 fonts-wqy-microhei fonts-dejavu-core
-  clang-format
+  clang-format python3
 )
 
 missing=()
