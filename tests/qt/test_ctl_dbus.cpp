@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/DeviceBusNames.h"
+#include "platform/linux/DBusDeviceApi.h"
 #include "support/PrivateSessionBus.h"
 
 namespace korvalen {
@@ -19,49 +20,6 @@ namespace {
 
 using testing::PrivateSessionBus;
 using testing::ServeUntil;
-
-struct ProfileRow {
-  QString name, identifier;
-  bool selected = false;
-};
-struct ModeRow {
-  uchar number = 0;
-  QString name;
-};
-
-}  // namespace
-}  // namespace korvalen
-
-Q_DECLARE_METATYPE(korvalen::ProfileRow)
-Q_DECLARE_METATYPE(korvalen::ModeRow)
-
-namespace korvalen {
-namespace {
-
-QDBusArgument& operator<<(QDBusArgument& a, const ProfileRow& r) {
-  a.beginStructure();
-  a << r.name << r.identifier << r.selected;
-  a.endStructure();
-  return a;
-}
-const QDBusArgument& operator>>(const QDBusArgument& a, ProfileRow& r) {
-  a.beginStructure();
-  a >> r.name >> r.identifier >> r.selected;
-  a.endStructure();
-  return a;
-}
-QDBusArgument& operator<<(QDBusArgument& a, const ModeRow& r) {
-  a.beginStructure();
-  a << r.number << r.name;
-  a.endStructure();
-  return a;
-}
-const QDBusArgument& operator>>(const QDBusArgument& a, ModeRow& r) {
-  a.beginStructure();
-  a >> r.number >> r.name;
-  a.endStructure();
-  return a;
-}
 
 using StringMap = QMap<QString, QString>;
 
@@ -107,9 +65,9 @@ class StandInService : public QDBusVirtualObject {
       reply << block;
     } else if (member == "ListProfiles") {
       reply << QVariant::fromValue(
-          QList<ProfileRow>{{"Day", "a", false}, {"Nacht \u00e9", "b", true}});
+          QList<DBusProfileEntry>{{"Day", "a", false}, {"Nacht \u00e9", "b", true}});
     } else if (member == "LightModes") {
-      reply << QVariant::fromValue(QList<ModeRow>{{3, "static"}, {12, "mode-12"}});
+      reply << QVariant::fromValue(QList<DBusLightMode>{{3, "static"}, {12, "mode-12"}});
     } else if (member == "GetLight") {
       reply << QVariant::fromValue(StringMap{{"mode", "static"}, {"colour", "FF8000"}});
     } else if (member == "AddProfile" || member == "CopyProfile" || member == "ImportProfile") {
@@ -131,13 +89,7 @@ class StandInService : public QDBusVirtualObject {
 
 class CtlProcessTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    qDBusRegisterMetaType<ProfileRow>();
-    qDBusRegisterMetaType<QList<ProfileRow>>();
-    qDBusRegisterMetaType<ModeRow>();
-    qDBusRegisterMetaType<QList<ModeRow>>();
-    qDBusRegisterMetaType<StringMap>();
-  }
+  static void SetUpTestSuite() { RegisterDeviceApiTypes(); }
 
   void SetUp() override {
     bus_ = std::make_unique<PrivateSessionBus>();

@@ -11,6 +11,7 @@
 namespace {
 
 using korvalen_qt_test::HaveTool;
+using korvalen_qt_test::kWaitForNameFunction;
 using korvalen_qt_test::RunResult;
 using korvalen_qt_test::RunScript;
 
@@ -29,14 +30,7 @@ TEST(ProgramHeadless, ServesTheBusWithoutADisplayAndEndsOnSigterm) {
   const char* script = R"(
     "$KORVALEN" --simulate --headless --debug 2> headless.log &
     pid=$!
-    owned=no
-    for i in $(seq 1 400); do
-      if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-           org.freedesktop.DBus.NameHasOwner string:org.korvalen.KORVALEN 2>/dev/null \
-           | grep -q 'boolean true'; then owned=yes; break; fi
-      sleep 0.05
-    done
-    echo "owned=$owned"
+    wait_for_name 400
     # The bus keeps answering while the program runs: the simulator and the program object.
     for i in 1 2 3; do
       dbus-send --session --print-reply --reply-timeout=5000 --dest=org.korvalen.KORVALEN \
@@ -58,9 +52,10 @@ TEST(ProgramHeadless, ServesTheBusWithoutADisplayAndEndsOnSigterm) {
     echo "exit=$?"
     grep -c '退出测试' headless.log | sed 's/^/shutdown=/'
   )";
-  RunResult run = RunScript(QString("%1 dbus-run-session -- bash -c '%2'")
-                                .arg(kNoDisplay, QString(script).replace("'", "'\\''")),
-                            dir);
+  RunResult run = RunScript(
+      QString("%1 dbus-run-session -- bash -c '%2'")
+          .arg(kNoDisplay, QString(QString(kWaitForNameFunction) + script).replace("'", "'\\''")),
+      dir);
   ASSERT_TRUE(run.finished) << run.output.toStdString();
   const std::string out = run.output.toStdString();
   EXPECT_NE(out.find("owned=yes"), std::string::npos) << out;

@@ -15,6 +15,7 @@
 namespace {
 
 using korvalen_qt_test::HaveTool;
+using korvalen_qt_test::kWaitForNameFunction;
 using korvalen_qt_test::RunResult;
 using korvalen_qt_test::RunScript;
 
@@ -63,14 +64,7 @@ TEST(ProgramProcess, SecondInstanceRaisesTheFirstAndExitsZero) {
     export QT_QPA_PLATFORM=offscreen
     "$KORVALEN" --debug 2> first.log &
     first=$!
-    owned=no
-    for i in $(seq 1 200); do
-      if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-           org.freedesktop.DBus.NameHasOwner string:org.korvalen.KORVALEN 2>/dev/null \
-           | grep -q 'boolean true'; then owned=yes; break; fi
-      sleep 0.05
-    done
-    echo "owned=$owned"
+    wait_for_name 200
     "$KORVALEN" --debug 2> second.log
     echo "second=$?"
     for i in $(seq 1 100); do grep -q '软件标示 .*0d1d' first.log && break; sleep 0.05; done
@@ -81,8 +75,10 @@ TEST(ProgramProcess, SecondInstanceRaisesTheFirstAndExitsZero) {
     grep -c '退出测试' first.log | sed 's/^/shutdown=/'
     grep -c 'InitWindow' second.log | sed 's/^/second_windows=/'
   )";
-  RunResult run = RunScript(
-      QString("dbus-run-session -- bash -c '%1'").arg(QString(script).replace("'", "'\\''")), dir);
+  RunResult run =
+      RunScript(QString("dbus-run-session -- bash -c '%1'")
+                    .arg(QString(QString(kWaitForNameFunction) + script).replace("'", "'\\''")),
+                dir);
   ASSERT_TRUE(run.finished) << run.output.toStdString();
   std::string out = run.output.toStdString();
   EXPECT_NE(out.find("owned=yes"), std::string::npos) << out;

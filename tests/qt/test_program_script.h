@@ -40,6 +40,21 @@ inline RunResult RunScript(const QString& script, const QTemporaryDir& dir, int 
   return result;
 }
 
+// A shell function for the scripts: `wait_for_name N` waits up to N × 50 ms for the program to
+// own its bus name and prints owned=yes or owned=no.
+inline constexpr char kWaitForNameFunction[] = R"SH(
+  wait_for_name() {
+    owned=no
+    for i in $(seq 1 "$1"); do
+      if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+           org.freedesktop.DBus.NameHasOwner string:org.korvalen.KORVALEN 2>/dev/null \
+           | grep -q 'boolean true'; then owned=yes; break; fi
+      sleep 0.05
+    done
+    echo "owned=$owned"
+  }
+)SH";
+
 inline bool HaveTool(const char* name) {
   return !QStandardPaths::findExecutable(name).isEmpty();
 }
