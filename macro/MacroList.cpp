@@ -86,9 +86,10 @@ bool CMacroList::SetNameAt(int index, const std::string& name) {
   return true;
 }
 
-MacroListFile ReadMacroList(const std::string& folder) {
+namespace {
+
+MacroListFile ReadMacroListAt(const std::string& path) {
   MacroListFile file;
-  const std::string path = MacroListPath(folder);
   JsonDocument read = ReadJsonDocument(path, kMaxMacroListBytes);
   file.state = read.state;
   file.error = read.error;
@@ -98,8 +99,18 @@ MacroListFile ReadMacroList(const std::string& folder) {
   return file;
 }
 
+}  // namespace
+
+MacroListFile ReadMacroList(const std::string& folder) {
+  return ReadMacroListAt(MacroListPath(folder));
+}
+
 std::vector<MacroListEntry> LoadMacroList(const std::string& folder) {
   return ReadMacroList(folder).list.Entries();
+}
+
+std::vector<MacroListEntry> LoadMacroListFile(const std::string& path) {
+  return ReadMacroListAt(path).list.Entries();
 }
 
 int WriteMacroList(const std::string& folder, const CMacroList& list, JsonFileState found) {

@@ -15,6 +15,9 @@
 namespace korvalen {
 
 inline constexpr const char* kMacroListFileName = "macro.config";
+// The headset and the mouse pad read macro names from this list in their own folder (same
+// layout); the program never writes it.
+inline constexpr const char* kSharedMacroListFileName = "qermo_macro.config";
 
 struct MacroListEntry {
   std::string name;
@@ -26,6 +29,9 @@ struct MacroListEntry {
 // `folder` ends with "/" (one is added when missing). A missing, unreadable or malformed file is
 // an empty list.
 std::vector<MacroListEntry> LoadMacroList(const std::string& folder);
+
+// Any file in the list's layout, such as kSharedMacroListFileName; read as LoadMacroList reads.
+std::vector<MacroListEntry> LoadMacroListFile(const std::string& path);
 
 // folder + "macro.config".
 std::string MacroListPath(const std::string& folder);

@@ -40,6 +40,9 @@ TEST_F(MacroFileTest, ListEntriesComeInFileOrderWithAnyLineEnd) {
     // The folder without its slash names the same list.
     EXPECT_EQ(LoadMacroList(folder.substr(0, folder.size() - 1)), expected);
   }
+  // The headset's and the mouse pad's list has the same layout under its own name.
+  Write(folder + kSharedMacroListFileName, kTwoMacros);
+  EXPECT_EQ(LoadMacroListFile(folder + kSharedMacroListFileName), LoadMacroList(folder));
 }
 
 TEST_F(MacroFileTest, AListThatCannotBeReadIsEmpty) {
