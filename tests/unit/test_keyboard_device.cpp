@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -502,6 +504,43 @@ TEST_F(KeyboardSettingsTest, ShowProfilePutsTheWorkingStateOnThePage) {
   EXPECT_EQ(Text("repeat_input_richedit"), "");
   EXPECT_EQ(device_->FindSubControl("repeat_input_richedit")->GetToolTip(),
             "Hold a key here to test the repeat settings");
+}
+
+}  // namespace
+}  // namespace korvalen::test
+
+// ---- The I/O worker ----
+
+namespace korvalen::test {
+namespace {
+
+// With the worker running, a save returns at once and its transfers wait behind the worker's
+// current job; nothing reaches the keyboard from the calling thread.
+TEST_F(KeyboardDeviceFixture, WritesRunOnTheIoWorker) {
+  Ready(false);
+  device_->StartIoWorker();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> holding{false};
+  device_->RunIo([&holding, released] {
+    holding = true;
+    released.wait();
+  });
+  ASSERT_TRUE(host.PumpUntil([&] { return holding.load(); }));
+  ASSERT_TRUE(device_->SetKeyAssignment(22, {22, 0x20, 0x00, 0x29}));
+  EXPECT_EQ(device_->SaveToKeyboard(), 0);
+  EXPECT_TRUE(device_->ChangePollingRate(1));
+  EXPECT_EQ(CountCode(0x09), 0u);
+  EXPECT_EQ(CountCode(0x06), 0u);
+  release.set_value();
+  ASSERT_TRUE(host.PumpUntil([&] {
+    return device_->IoWorker().PendingJobs() == 0 && device_->PendingWrites() == 0 &&
+           CountCode(0x06) > 0;
+  }));
+  EXPECT_EQ(Memory(&sim::SimFirmwareMemory::configBlock, 3 * size_t(PositionOfKey(22)), 3),
+            (std::vector<uint8_t>{0x20, 0x00, 0x29}));
+  EXPECT_EQ(keyboard_->Memory().params[22], 1);
+  device_->IoWorker().Stop();
 }
 
 }  // namespace
