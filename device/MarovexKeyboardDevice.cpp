@@ -255,10 +255,6 @@ void CMarovexKeyboardDevice::ShowProfile() {
   SetPollingRateOption(m_system.pollingRate);
 }
 
-void CMarovexKeyboardDevice::SetSelectedKey(int index) {
-  CMarovexUSBDevice::SetSelectedKey(index);
-}
-
 // ---- Notifications ----
 
 void CMarovexKeyboardDevice::OnEventCode(uint16_t code) {

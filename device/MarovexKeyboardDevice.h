@@ -83,7 +83,6 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   void ReloadProfile() override;
   int ShowKeyAssignments() override;
   void LoadLightingLists() override;
-  void SetSelectedKey(int index) override;
 
   // ---- Writes (UI thread; the transfers run on the I/O worker) ----
   std::vector<int> CollectUsedMacros() override;
@@ -199,7 +198,6 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   KeyboardSystemSettings m_system;
   std::vector<KeyAssignmentRecord> m_keyList;
   std::vector<int32_t> m_modeCodes;
-  std::vector<std::string> m_macroNames;
   // False after an image that did not fit (or could not be made): the keyboard's macro memory
   // does not hold the macros the key list numbers, so the key map gets default assignments.
   bool m_macrosOnKeyboard = true;

@@ -87,8 +87,6 @@ int CMarovexKeyboardDevice::WriteCurrentKeyMap(int page) {
 
 int CMarovexKeyboardDevice::WriteMacroData(const std::vector<int>& macroList) {
   const std::vector<MacroListEntry> macros = LoadMacroList(MacroFolder());
-  m_macroNames.clear();
-  for (const MacroListEntry& m : macros) m_macroNames.push_back(m.name);
   if (macros.empty() || macroList.empty()) {
     m_macrosOnKeyboard = true;
     return 0;
