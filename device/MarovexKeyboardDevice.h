@@ -1,21 +1,57 @@
 #pragma once
-// The keyboard family's device object (wired type 1, receiver type 9). This class holds what the
-// keyboard shares with every device; the keyboard protocol, its profile and its own effects build
-// on it.
+// The keyboard family's device object (wired type 1, receiver type 9): the keyboard's tables read
+// when it becomes ready, its onboard parameter block, key map, macro memory and colour groups,
+// live frames in the host-driven modes, its status record and notifications, and the settings
+// page (polling rate, key flags, repeat).
+//
+// Threads: the public operations run on the UI thread unless said otherwise; they work on the
+// profile and the state below and hand every transfer to the I/O worker (RunIo), so the window
+// never waits on the keyboard. OnSyncRequest, PollPowerState and SendLightFrame run on the I/O
+// worker and give what they read back to the UI thread. Notifications arrive on the event
+// threads, which only record, arm timers and feed the reactive effects. The key tables are
+// replaced whole on the UI thread and read through a shared snapshot by the other threads.
 
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/KeyboardChannelReads.h"
+#include "device/KeyboardKeyTables.h"
+#include "device/KeyboardParamBlock.h"
 #include "device/MarovexUSBDevice.h"
 #include "profile/KeyboardProfiledata.h"
+
+namespace DuiLib {
+class CControlUI;
+class COptionUI;
+class CSliderUI;
+}  // namespace DuiLib
 
 namespace korvalen {
 
 class CMarovexKeyboardDevice : public CMarovexUSBDevice {
  public:
+  // Notifications of the event interface.
+  static constexpr uint16_t kEventFullReload = 0x0402;
+  // Message to the main window with status byte 4 (wParam).
+  static constexpr DuiLib::UINT kMsgStatusByte = 0x0D01;
+  static constexpr uint32_t kProgressTimerId = 4101;
+  static constexpr uint32_t kProgressDelayMs = 1000;
+
+  enum class KeyFlag { WinLock, W, SixKey };
+
   CMarovexKeyboardDevice();
   ~CMarovexKeyboardDevice() override;
 
   // "MarovexKeyboardDevice".
   std::string GetClass() const override;
   void* GetInterface(std::string_view name) override;
+  void DoEvent(DuiLib::TEventUI& event) override;
 
   // Open, on the receiver, and the receiver reaches the product; false on the cable, where
   // the list entry never asks.
@@ -24,14 +60,151 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   // Binds through BindDeviceControls.
   void BindKeyButtons() override;
 
-  // The on-screen keyboard: the key and LED buttons of the select panel inside
-  // "keyboard_device_key_light".
+  // The on-screen keyboard (the key and LED buttons of the select panel inside
+  // "keyboard_device_key_light"), the profile panel, and the settings controls.
   virtual void BindDeviceControls();
 
   CKeyboardProfiledata& Profile() { return m_profile; }
 
+  // ---- Ready, sync, status ----
+  // Reads the tables and the onboard state on the I/O worker, then loads the profile, takes
+  // the onboard state into it, shows it and starts the lighting thread.
+  void OnDeviceReady() override;
+  // I/O worker: reads the onboard state; on the UI thread reloads the profile when the keyboard
+  // asked for it (0x0402), takes the state and shows it.
+  void OnSyncRequest() override;
+  // I/O worker: the status record to the power panel, byte 4 to the main window.
+  void PollPowerState() override;
+  bool LoadProfile() override;
+  void ShowProfile() override;
+  // Keys assigned to macros that no longer exist get their default assignment back.
+  void DropMissingMacros() override;
+  // Restores the factory settings of the current profile from the default profile.
+  void ReloadProfile() override;
+  int ShowKeyAssignments() override;
+  void LoadLightingLists() override;
+
+  // ---- Writes (UI thread; the transfers run on the I/O worker) ----
+  std::vector<int> CollectUsedMacros() override;
+  // 1 when the key map was handed to the I/O worker; 0 while the keyboard's tables are unknown
+  // or the channel is closed. The worker re-reads K first and writes nothing if it changed.
+  int WriteKeyMap(int page, const std::vector<KeyAssignmentRecord>& keyList) override;
+  int WriteCurrentKeyMap(int page) override;
+  // 0 when written (or nothing to write), -1 when the image cannot be made, else the number of
+  // events to remove plus one (nothing written; keys using these macros then get their default
+  // assignment in the key map).
+  int WriteMacroData(const std::vector<int>& macroList) override;
+  int WriteDeviceParams(int profile, int activeProfile, int flag, int width, int height) override;
+  // Macros, then the key map; the profile is saved. Answers WriteMacroData's result for the
+  // caller's message ("message_text_7" for -1, "message_text_16" for a positive count).
+  int SaveToKeyboard();
+  // Gives logical key `key` a new assignment in the profile (saved); the keyboard gets it with
+  // the next SaveToKeyboard. False for a key outside the key list or before the profile loaded.
+  bool SetKeyAssignment(int key, const KeyAssignmentHalf& assignment);
+
+  // ---- Lighting ----
+  // I/O worker (or UI thread): the live frame in the host-driven modes.
+  void SendLightFrame() override;
+  // Event thread: a key at `position` was pressed (1) or released (2).
+  void OnDeviceKeyEvent(int position, int action);
+  // Lighting panel: the group becomes the current one, in the profile too (saved).
+  void SetCustomGroup(int group);
+  // The current group's colours from the profile into the colour list, then to the keyboard.
+  void ApplyCustomColours();
+  // Mode 19 only: the colour list to the current group's page on the keyboard.
+  void UploadCustomColours();
+  // Mode 19: key `key` takes the current single colour and the group goes to the keyboard.
+  // 1 when queued, 0 otherwise.
+  int PaintCustomKey(int key);
+
+  // Event thread.
+  void OnDeviceNotification(uint16_t value);
+
+  // ---- Settings page (UI thread) ----
+  void SetPollingRateOption(int n);
+  void SetWinLockOption(bool on);
+  bool IsWinLockSelected() const;
+  void SetWFlagOption(bool on);
+  bool IsWFlagSelected() const;
+  void Set6KeyOption(bool on);
+  bool Is6KeySelected() const;
+  void SetRepeatRate(int value);
+  int GetRepeatRate() const;
+  void SetRepeatDelayOption(int n);
+  void ClearRepeatTest();
+  void SetRepeatTestTip();
+
+  // What the user's changes on the settings page do (also the session bus's entry points).
+  // False before the profile is loaded. Polling rate and key flags are written to the keyboard;
+  // repeat settings are kept in the profile only.
+  bool ChangePollingRate(int n);
+  bool ChangeKeyFlag(KeyFlag flag, bool on);
+  bool ChangeRepeatRate(int value);
+  bool ChangeRepeatDelay(int n);
+  // "default_btn" after the user confirmed: factory settings, written to the keyboard.
+  bool RestoreDefaults();
+
+  // ---- State (UI thread) ----
+  std::shared_ptr<const KeyboardKeyTables> KeyTables() const;
+  const DeviceInfoRecord& DeviceInfo() const { return m_deviceInfo; }
+  uint8_t ActiveOnboardProfile() const { return m_activeProfile; }
+  const std::optional<KeyboardParamBlock>& ParamBlock() const { return m_paramBlock; }
+  const LightSetting& WorkingLight() const { return m_lightInfo; }
+  const KeyboardSystemSettings& WorkingSystem() const { return m_system; }
+  const std::vector<KeyAssignmentRecord>& WorkingKeys() const { return m_keyList; }
+  const std::vector<int32_t>& ModeCodes() const { return m_modeCodes; }
+  bool IsFullReloadRequested() const { return m_fullReload.load(); }
+  // Writes handed to the I/O worker that have not finished, and whether the progress line shows.
+  int PendingWrites() const { return m_pendingWrites; }
+  bool IsProgressShown() const;
+
+ protected:
+  void OnEventCode(uint16_t code) override;
+
  private:
+  // The UI half of the ready and sync sequences.
+  void TakeTables(const std::optional<KeyboardTablesReading>& reading);
+  void TakeOnboardState(const std::optional<KeyboardOnboardReading>& reading,
+                        const std::optional<std::vector<uint8_t>>& groupPage);
+  // I/O worker: the parameter block and, when the keyboard is in per-key mode, its group.
+  struct OnboardSnapshot {
+    std::optional<KeyboardOnboardReading> onboard;
+    std::optional<std::vector<uint8_t>> groupPage;
+  };
+  OnboardSnapshot ReadOnboardSnapshot(uint8_t currentMode, int keyCount);
+  // The colour group page into the colour list and the profile.
+  void TakeCustomColours(int group, const std::vector<uint8_t>& page);
+  // The per-key colour buffer of a group or frame: each logical key's colour at its LED.
+  std::vector<uint8_t> ColourBuffer(const KeyboardKeyTables& tables, bool scaleByAlpha) const;
+  int MacroCount() const;
+  std::string MacroFolder() const;
+  // Hands a write to the I/O worker, with the progress line when it runs longer than a second.
+  void RunWrite(const char* what, std::function<bool()> io);
+  void WriteStarted();
+  void WriteFinished();
+  void ShowProgress(bool shown);
+  bool CanChangeSettings() const;
+  void StoreSystemSettings();
+  DuiLib::COptionUI* Option(const std::string& name) const;
+
   CKeyboardProfiledata m_profile;
+
+  DeviceInfoRecord m_deviceInfo{};
+  mutable std::mutex m_tablesMutex;
+  std::shared_ptr<const KeyboardKeyTables> m_tables;
+  uint8_t m_activeProfile = 0;
+  std::optional<KeyboardParamBlock> m_paramBlock;
+  LightSetting m_lightInfo;
+  KeyboardSystemSettings m_system;
+  std::vector<KeyAssignmentRecord> m_keyList;
+  std::vector<int32_t> m_modeCodes;
+  // False after an image that did not fit (or could not be made): the keyboard's macro memory
+  // does not hold the macros the key list numbers, so the key map gets default assignments.
+  bool m_macrosOnKeyboard = true;
+  std::atomic<bool> m_fullReload{false};
+
+  int m_pendingWrites = 0;
+  DuiLib::CControlUI* m_progressLabel = nullptr;
 };
 
 }  // namespace korvalen

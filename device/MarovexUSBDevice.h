@@ -398,6 +398,9 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // Arms a timer of the list entry from any thread.
   void ArmListEntryTimer(uint32_t timerId, uint32_t elapseMs);
 
+  // The pause after a failed transfer (the injected sleep: tests skip it).
+  void PauseAfterFailure(int ms) { m_sleep(ms); }
+
   uint8_t Brightness() const;  // brightness table entry of the setting's level
   void FillAll(uint32_t entry) { m_ledFrame.Fill(entry); }
   // Counts one tick per pass (and pauses 1 ms after each) instead of by the clock.

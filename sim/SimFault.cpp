@@ -53,4 +53,10 @@ SimFault SimFault::Times(int n) const {
   return f;
 }
 
+SimFault SimFault::After(int n) const {
+  SimFault f = *this;
+  f.skip = n;
+  return f;
+}
+
 }  // namespace korvalen::sim

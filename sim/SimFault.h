@@ -25,6 +25,7 @@ struct SimFault {
   uint8_t otherCode = 0x12;
   int command = -1;  // -1: any command
   int times = 1;     // -1: until cleared
+  int skip = 0;      // matching requests that pass untouched before the fault is taken
 
   static SimFault NoAnswer();
   static SimFault Late(int delayMs);
@@ -34,6 +35,8 @@ struct SimFault {
   static SimFault WriteFails();
   SimFault ForCommand(uint8_t code) const;
   SimFault Times(int n) const;
+  // The fault hits the (n + 1)-th matching request: a later chunk of a long transfer.
+  SimFault After(int n) const;
 };
 
 }  // namespace korvalen::sim

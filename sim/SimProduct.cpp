@@ -219,6 +219,10 @@ std::shared_ptr<SimConnectionState> SimProduct::OpenLocked(int collection, bool 
 bool SimProduct::TakeFaultLocked(const std::vector<uint8_t>& report, SimFault* fault) {
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->command >= 0 && (report.size() <= 3 || report[3] != it->command)) continue;
+    if (it->skip > 0) {
+      --it->skip;
+      return false;
+    }
     *fault = *it;
     if (it->times > 0 && --it->times == 0) faults_.erase(it);
     return true;

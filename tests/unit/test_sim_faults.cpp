@@ -132,6 +132,15 @@ TEST_F(SimFaultTest, FaultRepeatsAsOftenAsAsked) {
   EXPECT_EQ(At(Transact(*command_, write_, 5000), 3), kCmdWriteParams);
 }
 
+TEST_F(SimFaultTest, FaultAfterSomeRequestsHitsALaterOne) {
+  Receiver().InjectFault(SimFault::Status(0xFE).ForCommand(kCmdWriteParams).After(2));
+  EXPECT_EQ(At(Transact(*command_, BuildReadFrame(kCmdReadParams, 0, 4)), 7), kStatusOk);
+  EXPECT_EQ(At(Transact(*command_, write_), 7), kStatusOk);
+  EXPECT_EQ(At(Transact(*command_, write_), 7), kStatusOk);
+  EXPECT_EQ(At(Transact(*command_, write_), 7), 0xFE);
+  EXPECT_EQ(Receiver().PendingFaults(), 0u);
+}
+
 TEST_F(SimFaultTest, LastingFaultHoldsUntilCleared) {
   Receiver().InjectFault(SimFault::Status(0xFF).Times(-1));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(At(Transact(*command_, write_), 7), 0xFF);

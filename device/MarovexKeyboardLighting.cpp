@@ -1,0 +1,142 @@
+// The keyboard device object's per-key lighting: the colour list (the base LED frame, one entry
+// per logical key), custom colour groups, the live frame of the host-driven modes, and the keys
+// the reactive modes light up.
+
+#include <algorithm>
+
+#include "common/DebugLog.h"
+#include "device/MarovexKeyboardDevice.h"
+#include "lighting/LedEntry.h"
+
+namespace korvalen {
+
+namespace {
+
+constexpr uint16_t kColourPageSize = 512;
+constexpr int kKeyPressed = 1;
+// The reactive effects light logical key 62 as key 55.
+constexpr int kAliasKey = 62;
+constexpr int kAliasTarget = 55;
+
+bool IsReactiveMode(uint8_t mode) {
+  return mode == 7 || mode == 8 || mode == 9 || mode == 25;
+}
+
+}  // namespace
+
+std::vector<uint8_t> CMarovexKeyboardDevice::ColourBuffer(const KeyboardKeyTables& tables,
+                                                          bool scaleByAlpha) const {
+  std::vector<uint8_t> buffer(kLightFrameLength, 0);
+  const int keys = std::min(kLogicalKeyCount, GetLedCount());
+  for (int i = 0; i < keys; ++i) {
+    const uint8_t led = tables.LedOf(i);
+    if (led == kNoLed || led >= tables.keyCount) continue;
+    const uint32_t entry = GetLedColor(i);
+    const unsigned alpha = scaleByAlpha ? LedAlpha(entry) : 256;
+    const size_t at = 3 * size_t{led};
+    buffer[at] = static_cast<uint8_t>(LedC0(entry) * alpha >> 8);
+    buffer[at + 1] = static_cast<uint8_t>(LedC1(entry) * alpha >> 8);
+    buffer[at + 2] = static_cast<uint8_t>(LedC2(entry) * alpha >> 8);
+  }
+  return buffer;
+}
+
+void CMarovexKeyboardDevice::SendLightFrame() {
+  if (!IsLightingOutputEnabled()) return;
+  UpdateLedButtons();
+  if (!IsHostDrivenMode(CurrentLightParams().mode)) return;
+  const auto tables = KeyTables();
+  if (!tables) return;
+  const std::vector<uint8_t> frame = ColourBuffer(*tables, true);
+  const size_t length = 3 * static_cast<size_t>(tables->keyCount);
+  if (m_commandChannel.WriteLightFrame(frame.data(), length) != kChannelOk)
+    PauseAfterFailure(kFailedFramePauseMs);
+}
+
+void CMarovexKeyboardDevice::TakeCustomColours(int group, const std::vector<uint8_t>& page) {
+  const auto tables = KeyTables();
+  if (!tables) return;
+  const auto alpha =
+      static_cast<uint8_t>(LightTables::BrightnessOf(m_lightInfo.brightness) * 255 / 256);
+  std::vector<RgbaColor> colours(static_cast<size_t>(GetLedCount()));
+  for (size_t i = 0; i < colours.size(); ++i) {
+    const uint32_t entry = GetLedColor(static_cast<int>(i));
+    colours[i] = {LedC0(entry), LedC1(entry), LedC2(entry), LedAlpha(entry)};
+  }
+  const int keys = std::min(kLogicalKeyCount, GetLedCount());
+  for (int i = 0; i < keys; ++i) {
+    const uint8_t led = tables->LedOf(i);
+    const size_t at = 3 * size_t{led};
+    if (led == kNoLed || at + 2 >= page.size()) continue;
+    colours[static_cast<size_t>(i)] = {page[at], page[at + 1], page[at + 2], alpha};
+    SetLedColor(i, PackLedColour(page[at], page[at + 1], page[at + 2], alpha));
+  }
+  if (!IsProfileLoaded()) return;
+  m_profile.SetCustomColors(colours, group);
+  SaveProfile();
+}
+
+void CMarovexKeyboardDevice::SetCustomGroup(int group) {
+  if (group < 0 || group >= kKeyboardColourGroups) return;
+  m_lightInfo.customGroup = static_cast<uint8_t>(group);
+  if (!IsProfileLoaded()) return;
+  m_profile.SetCustomGroupIndex(group);
+  SaveProfile();
+}
+
+void CMarovexKeyboardDevice::ApplyCustomColours() {
+  const int group = m_lightInfo.customGroup;
+  const std::vector<RgbaColor> colours = m_profile.GetCustomColors(group, GetLedCount());
+  for (size_t i = 0; i < colours.size(); ++i) {
+    const RgbaColor& c = colours[i];
+    SetLedColor(static_cast<int>(i), PackLedColour(c.red, c.green, c.blue, c.alpha));
+  }
+  ShowLedPreview();
+  UploadCustomColours();
+}
+
+void CMarovexKeyboardDevice::UploadCustomColours() {
+  if (m_lightInfo.mode != kKeyboardModeCustomColours) return;
+  const auto tables = KeyTables();
+  if (!tables) return;
+  const int group = m_lightInfo.customGroup;
+  if (group >= kKeyboardColourGroups) return;
+  std::vector<uint8_t> page = ColourBuffer(*tables, false);
+  page.resize(3 * static_cast<size_t>(tables->keyCount));
+  RunWrite("colour group", [this, page = std::move(page), group] {
+    return m_commandChannel.WritePage(page.data(), page.size(), static_cast<uint16_t>(group),
+                                      kColourPageSize) == kChannelOk;
+  });
+}
+
+int CMarovexKeyboardDevice::PaintCustomKey(int key) {
+  if (m_lightInfo.mode != kKeyboardModeCustomColours || key < 0 || key >= GetLedCount()) return 0;
+  const uint8_t alpha = LedAlpha(GetLedColor(key));
+  SetLedColor(key, PackLedColour(m_lightInfo.red, m_lightInfo.green, m_lightInfo.blue,
+                                 alpha ? alpha : 255));
+  if (!IsProfileLoaded()) return 0;
+  std::vector<RgbaColor> colours(static_cast<size_t>(GetLedCount()));
+  for (size_t i = 0; i < colours.size(); ++i) {
+    const uint32_t entry = GetLedColor(static_cast<int>(i));
+    colours[i] = {LedC0(entry), LedC1(entry), LedC2(entry), LedAlpha(entry)};
+  }
+  m_profile.SetCustomColors(colours, m_lightInfo.customGroup);
+  SaveProfile();
+  ShowLedPreview();
+  if (!KeyTables()) return 0;
+  UploadCustomColours();
+  return 1;
+}
+
+void CMarovexKeyboardDevice::OnDeviceKeyEvent(int position, int action) {
+  const auto tables = KeyTables();
+  if (!tables) return;
+  int key = tables->LogicalKeyAt(position);
+  if (key < 0) return;
+  if (key == kAliasKey) key = kAliasTarget;
+  if (!IsReactiveMode(CurrentLightParams().mode)) return;
+  // A press lights the key fully; the reactive effect fades it from there.
+  if (action == kKeyPressed) SetKeyIntensity(key, 0xFF);
+}
+
+}  // namespace korvalen
