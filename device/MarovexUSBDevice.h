@@ -154,7 +154,7 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   bool IsPreviewEnabled() const { return m_previewEnabled.load() != 0; }
   // Stored only while power polling is 1.
   void SetPollingPaused(int paused);
-  int IsPollingPaused() const { return m_pollingPaused; }
+  int IsPollingPaused() const { return m_pollingPaused.load(); }
   // Follows the main window's lighting control switch; switching it on claims the keyboard's
   // lighting for the host.
   void SetLightingOutputEnabled(bool enabled);
@@ -463,7 +463,8 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   int m_role = 0;
   int m_kindIndex = 0;
   int m_powerPolling = 0;
-  int m_pollingPaused = 0;
+  // Written on the UI thread, read by polls on the I/O worker.
+  std::atomic<int> m_pollingPaused{0};
 
   // Keys and LEDs.
   int m_keyCount = 0;
