@@ -16,7 +16,9 @@
 #include "macro/MacroFile.h"
 #include "support/FileText.h"
 #include "support/SimulatedMainWindowFixture.h"
+#include "ui/DeviceKeyButtonUI.h"
 #include "ui/DeviceProfileUI.h"
+#include "uilib/core/UIResourceManager.h"
 
 namespace korvalen {
 namespace {
@@ -125,6 +127,23 @@ TEST_F(DeviceApiKeyboardTest, KeysSetToAMacroAndAMediaKeyReachTheKeyboardOnSave)
   ASSERT_TRUE(api->SaveToKeyboard(ApiFamily::Keyboard).ok());
   EXPECT_EQ(KeyBytes(kKeyF5), (Bytes{0x20, 0x00, 0x3E}));
   EXPECT_EQ(KeyBytes(kKeyA), (Bytes{0x71, 0x00, 0x03}));
+}
+
+// The window's key buttons follow a script's change: the tooltip names the new function and the
+// mark of a changed key shows until the key is back to its default.
+TEST_F(DeviceApiKeyboardTest, KeyButtonsShowTheNewAssignment) {
+  PlugKeyboard();
+  auto* button = dynamic_cast<CDeviceKeyButtonUI*>(Keyboard()->GetKeyButton(kKeyF5));
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->IsKeySetMarkHidden()) << "the factory assignment";
+  ASSERT_TRUE(api->SetKey(ApiFamily::Keyboard, "F5", "media_play").ok());
+  const std::string media = DuiLib::CResourceManager::GetInstance()->GetText("media_play");
+  const std::string tip = button->GetToolTip();
+  ASSERT_GE(tip.size(), media.size());
+  EXPECT_EQ(tip.substr(tip.size() - media.size()), media) << tip;
+  EXPECT_FALSE(button->IsKeySetMarkHidden());
+  ASSERT_TRUE(api->SetKey(ApiFamily::Keyboard, "F5", "default").ok());
+  EXPECT_TRUE(button->IsKeySetMarkHidden());
 }
 
 TEST_F(DeviceApiKeyboardTest, RefusedCallsChangeNothing) {
