@@ -9,6 +9,7 @@ namespace korvalen {
 
 class CMainWnd;
 class CMarovexUSBDevice;
+class CMarovexKeyboardDevice;
 class CDeviceProfileUI;
 enum class ProfileAction;
 
@@ -35,6 +36,18 @@ class CDeviceApi : public IDeviceApi {
   DeviceApiResult<std::vector<ApiLightMode>> LightModes(ApiFamily family) override;
   DeviceApiResult<ApiLightSetting> GetLight(ApiFamily family) override;
   DeviceApiStatus SetLight(ApiFamily family, const ApiLightSetting& changes) override;
+  DeviceApiResult<std::vector<ApiKeyEntry>> ListKeys(ApiFamily family) override;
+  DeviceApiStatus SetKey(ApiFamily family, const std::string& key,
+                         const std::string& assignment) override;
+  DeviceApiStatus SaveToKeyboard(ApiFamily family) override;
+  DeviceApiResult<std::vector<ApiMacroEntry>> ListMacros(ApiFamily family) override;
+  DeviceApiResult<std::string> ImportMacro(ApiFamily family, const std::string& path) override;
+  DeviceApiStatus ExportMacro(ApiFamily family, const std::string& macro,
+                              const std::string& path) override;
+  DeviceApiStatus DeleteMacro(ApiFamily family, const std::string& macro) override;
+  DeviceApiResult<ApiKeyboardSettings> GetKeyboardSettings(ApiFamily family) override;
+  DeviceApiStatus SetKeyboardSettings(ApiFamily family,
+                                      const ApiKeyboardSettings& changes) override;
   bool LightingControl() override;
   void SetLightingControl(bool on) override;
   void SetChangeListener(ChangeListener listener) override;
@@ -47,6 +60,12 @@ class CDeviceApi : public IDeviceApi {
   };
   CMarovexUSBDevice* DeviceOf(ApiFamily family) const;
   DeviceApiStatus FindTarget(ApiFamily family, Target* target) const;
+  // FindTarget for the families with keys and macros (DeviceApiKeyboard.cpp); the others are
+  // refused with "the <kind> has no <what>".
+  DeviceApiStatus FindKeyboard(ApiFamily family, const char* what, Target* target,
+                               CMarovexKeyboardDevice** keyboard) const;
+  // Save to the keyboard with its results as errors.
+  DeviceApiStatus WriteKeysAndMacros(ApiFamily family, CMarovexKeyboardDevice& keyboard);
   // Selects a named profile first ("" keeps the selection), switching the device to it.
   DeviceApiStatus SelectNamed(ApiFamily family, const Target& target, const std::string& profile);
   DeviceApiStatus RunAction(ApiFamily family, const Target& target, ProfileAction action,

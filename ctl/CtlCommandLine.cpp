@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <span>
 
 #include "platform/DeviceBusNames.h"
 
@@ -39,6 +40,22 @@ constexpr UsageLine kUsage[] = {
      "[--colour RRGGBB] [--rainbow on|off]",
      "changes only the values given (--color is the same as --colour)"},
     {"light", "control", "light on|off", "the lighting control switch of the window"},
+    {"key", "list", "[--json] key <device> list",
+     "the keys: name, assignment code (* when not the default), what the key does"},
+    {"key", "set", "key <device> set KEY ASSIGNMENT",
+     "gives KEY a new assignment in the selected profile (A, F5, Ctrl+C, media_play, "
+     "system_sleep, mouse_key_left, macro:NAME, macro:NAME,repeat=3, default, none, TT-P1-P2)"},
+    {"key", "save", "key <device> save",
+     "writes the macros the keys use and the key map to the product"},
+    {"macro", "list", "[--json] macro <device> list", "the macros"},
+    {"macro", "import", "macro <device> import FILE", "adds the macro in FILE and prints its name"},
+    {"macro", "export", "macro <device> export NAME FILE", "writes a macro to FILE"},
+    {"macro", "delete", "macro <device> delete NAME",
+     "deletes a macro (by name or position); keys that play it get their default"},
+    {"keyboard", "settings",
+     "[--json] keyboard settings [--polling-rate 0-3] [--win-lock on|off] [--w-flag on|off] "
+     "[--six-key on|off] [--repeat-rate N] [--repeat-delay 0-3]",
+     "changes only the values given; without options prints them"},
     {"summary", "", "[--json] summary", "version, lighting control and the device summary block"},
     {"sim", "apply", "sim plug|unplug|switch-on|switch-off|sync-request <product>",
      "acts on a simulated product (program started with --simulate)"},
@@ -47,7 +64,8 @@ constexpr UsageLine kUsage[] = {
      "what can be dumped, or the JSON of what the product's firmware holds"},
 };
 
-constexpr const char* kCommands[] = {"devices", "profile", "light", "summary", "sim"};
+constexpr const char* kCommands[] = {"devices", "profile",  "light",   "key",
+                                     "macro",   "keyboard", "summary", "sim"};
 constexpr const char* kSimActions[] = {"plug", "unplug", "switch-on", "switch-off", "sync-request"};
 
 struct Arg {
@@ -120,6 +138,12 @@ bool ValidDevice(const std::string& device) {
   return Contains(kApiKinds, device);
 }
 
+struct Shape {
+  const char* sub;
+  CtlAction action;
+  size_t min, max;
+};
+
 CtlParseResult ParseProfile(CtlRequest request, const std::vector<Arg>& args) {
   std::vector<std::string> pos;
   std::string bad;
@@ -132,11 +156,6 @@ CtlParseResult ParseProfile(CtlRequest request, const std::vector<Arg>& args) {
   if (pos.size() < 2) return Fail("missing profile command", "profile");
   const std::string sub = pos[1];
   const std::vector<std::string> rest(pos.begin() + 2, pos.end());
-  struct Shape {
-    const char* sub;
-    CtlAction action;
-    size_t min, max;
-  };
   static constexpr Shape kShapes[] = {
       {"list", CtlAction::ProfileList, 0, 0},     {"select", CtlAction::ProfileSelect, 1, 1},
       {"add", CtlAction::ProfileAdd, 0, 0},       {"copy", CtlAction::ProfileCopy, 0, 1},
@@ -288,6 +307,108 @@ CtlParseResult ParseLight(CtlRequest request, const std::vector<Arg>& args) {
   return Done(std::move(request));
 }
 
+// "<command> <device> <sub> ARGS...": the device and the shape of the sub-command; `rest` gets
+// the arguments after the sub-command.
+CtlParseResult ParseDeviceCommand(CtlRequest request, const std::string& command,
+                                  const std::vector<Arg>& args, std::span<const Shape> shapes,
+                                  std::vector<std::string>* rest) {
+  std::vector<std::string> pos;
+  std::string bad;
+  if (!Positionals(args, &pos, &bad)) return Fail("unknown option: " + bad, command);
+  if (pos.empty()) return Fail("missing device (" + DeviceChoices() + ")", command);
+  request.device = pos[0];
+  if (!ValidDevice(request.device)) {
+    return Refuse(request.device + ": unknown device (" + DeviceChoices() + ")");
+  }
+  if (pos.size() < 2) return Fail("missing " + command + " command", command);
+  const std::string sub = pos[1];
+  const Shape* shape = nullptr;
+  for (const Shape& s : shapes) {
+    if (sub == s.sub) shape = &s;
+  }
+  if (!shape) return Fail("unknown " + command + " command: " + sub, command);
+  rest->assign(pos.begin() + 2, pos.end());
+  if (rest->size() < shape->min) {
+    return Fail("missing argument for " + command + " " + sub, command, sub);
+  }
+  if (rest->size() > shape->max) {
+    return Fail("too many arguments for " + command + " " + sub, command, sub);
+  }
+  request.action = shape->action;
+  return Done(std::move(request));
+}
+
+CtlParseResult ParseKey(CtlRequest request, const std::vector<Arg>& args) {
+  static constexpr Shape kShapes[] = {{"list", CtlAction::KeyList, 0, 0},
+                                      {"set", CtlAction::KeySet, 2, 2},
+                                      {"save", CtlAction::KeySave, 0, 0}};
+  std::vector<std::string> rest;
+  CtlParseResult r = ParseDeviceCommand(std::move(request), "key", args, kShapes, &rest);
+  if (!r.ok || r.request.action != CtlAction::KeySet) return r;
+  r.request.key = rest[0];
+  r.request.assignment = rest[1];
+  if (r.request.key.empty() || r.request.assignment.empty()) {
+    return Fail("KEY and ASSIGNMENT must not be empty", "key", "set");
+  }
+  return r;
+}
+
+CtlParseResult ParseMacro(CtlRequest request, const std::vector<Arg>& args) {
+  static constexpr Shape kShapes[] = {{"list", CtlAction::MacroList, 0, 0},
+                                      {"import", CtlAction::MacroImport, 1, 1},
+                                      {"export", CtlAction::MacroExport, 2, 2},
+                                      {"delete", CtlAction::MacroDelete, 1, 1}};
+  std::vector<std::string> rest;
+  CtlParseResult r = ParseDeviceCommand(std::move(request), "macro", args, kShapes, &rest);
+  if (!r.ok) return r;
+  CtlRequest& q = r.request;
+  if (q.action == CtlAction::MacroImport) q.path = rest[0];
+  if (q.action == CtlAction::MacroExport) {
+    q.macro = rest[0];
+    q.path = rest[1];
+  }
+  if (q.action == CtlAction::MacroDelete) q.macro = rest[0];
+  const bool file = q.action == CtlAction::MacroImport || q.action == CtlAction::MacroExport;
+  if (file && q.path.empty()) return Fail("FILE must not be empty", "macro");
+  if ((q.action == CtlAction::MacroExport || q.action == CtlAction::MacroDelete) &&
+      q.macro.empty()) {
+    return Fail("NAME must not be empty", "macro");
+  }
+  return r;
+}
+
+CtlParseResult ParseKeyboard(CtlRequest request, const std::vector<Arg>& args) {
+  if (args.empty() || IsOption(args[0])) return Fail("missing keyboard command", "keyboard");
+  if (args[0].text != "settings") {
+    return Fail("unknown keyboard command: " + args[0].text, "keyboard");
+  }
+  static constexpr const char* kKeys[] = {"polling-rate", "win-lock",    "w-flag",
+                                          "six-key",      "repeat-rate", "repeat-delay"};
+  request.device = "keyboard";
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (!IsOption(args[i])) return Fail("unexpected argument: " + args[i].text, "keyboard");
+    std::string option = args[i].text, value;
+    bool hasValue = false;
+    if (const size_t eq = option.find('='); eq != std::string::npos) {
+      value = option.substr(eq + 1);
+      option.resize(eq);
+      hasValue = true;
+    }
+    const std::string key = option.rfind("--", 0) == 0 ? option.substr(2) : std::string();
+    if (!Contains(kKeys, key)) return Fail("unknown option: " + option, "keyboard");
+    if (!hasValue) {
+      if (i + 1 >= args.size()) return Fail(option + " needs a value", "keyboard");
+      value = args[++i].text;
+    }
+    if (request.keyboardSettings.count(key)) return Fail(option + " given twice", "keyboard");
+    // The program checks the values, with the same words as for any other client.
+    request.keyboardSettings[key] = value;
+  }
+  request.action = request.keyboardSettings.empty() ? CtlAction::KeyboardSettingsGet
+                                                    : CtlAction::KeyboardSettingsSet;
+  return Done(std::move(request));
+}
+
 CtlParseResult ParseSim(CtlRequest request, const std::vector<Arg>& args) {
   std::vector<std::string> pos;
   std::string bad;
@@ -357,6 +478,9 @@ CtlParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (command.text == "profile") return ParseProfile(std::move(request), after);
   if (command.text == "light") return ParseLight(std::move(request), after);
   if (command.text == "sim") return ParseSim(std::move(request), after);
+  if (command.text == "key") return ParseKey(std::move(request), after);
+  if (command.text == "macro") return ParseMacro(std::move(request), after);
+  if (command.text == "keyboard") return ParseKeyboard(std::move(request), after);
   // devices, summary
   std::vector<std::string> pos;
   std::string bad;

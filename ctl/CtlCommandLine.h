@@ -32,6 +32,15 @@ enum class CtlAction {
   LightModes,
   LightSet,
   LightControl,  // light on | light off
+  KeyList,
+  KeySet,
+  KeySave,
+  MacroList,
+  MacroImport,
+  MacroExport,
+  MacroDelete,
+  KeyboardSettingsGet,
+  KeyboardSettingsSet,
   Summary,
   SimApply,  // plug, unplug, switch-on, switch-off, sync-request
   SimProducts,
@@ -42,16 +51,20 @@ enum class CtlAction {
 struct CtlRequest {
   CtlAction action = CtlAction::Help;
   bool json = false;
-  std::string topic;      // Help: "", "devices", "profile", "light", "summary" or "sim"
-  std::string device;     // the API kind: "keyboard", "mouse", "mousepad", "headset"
-  std::string profile;    // "" = the selected profile
-  std::string name;       // ProfileRename: the new name
-  std::string path;       // ProfileImport, ProfileExport, as given
-  CtlLightSetting light;  // LightSet: only the keys given
-  bool on = false;        // LightControl
-  std::string simAction;  // SimApply
-  std::string product;    // SimApply, SimDumps, SimDump
-  std::string what;       // SimDump
+  std::string topic;       // Help: "", or a command ("devices", "profile", "key", ...)
+  std::string device;      // the API kind: "keyboard", "mouse", "mousepad", "headset"
+  std::string profile;     // "" = the selected profile
+  std::string name;        // ProfileRename: the new name
+  std::string path;        // ProfileImport, ProfileExport, as given
+  CtlLightSetting light;   // LightSet: only the keys given
+  bool on = false;         // LightControl
+  std::string key;         // KeySet
+  std::string assignment;  // KeySet
+  std::string macro;       // MacroExport, MacroDelete
+  CtlKeyboardSettings keyboardSettings;  // KeyboardSettingsSet: only the keys given
+  std::string simAction;                 // SimApply
+  std::string product;                   // SimApply, SimDumps, SimDump
+  std::string what;                      // SimDump
 };
 
 struct CtlParseResult {

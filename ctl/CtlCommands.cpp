@@ -142,6 +142,53 @@ int RunLight(const CtlRequest& r, ICtlBus& bus, std::ostream& out, std::ostream&
   return status.Ok() ? kExitOk : ReportFailure(status, r.device, err);
 }
 
+int RunKeys(const CtlRequest& r, ICtlBus& bus, std::ostream& out, std::ostream& err) {
+  std::string name;
+  CtlStatus status;
+  switch (r.action) {
+    case CtlAction::KeyList: {
+      std::vector<CtlKeyEntry> keys;
+      status = bus.ListKeys(r.device, &keys);
+      if (status.Ok()) return Print(out, FormatKeys(keys, r.json));
+      break;
+    }
+    case CtlAction::KeySet:
+      status = bus.SetKey(r.device, r.key, r.assignment);
+      break;
+    case CtlAction::KeySave:
+      status = bus.SaveToKeyboard(r.device);
+      break;
+    case CtlAction::MacroList: {
+      std::vector<CtlMacroEntry> macros;
+      status = bus.ListMacros(r.device, &macros);
+      if (status.Ok()) return Print(out, FormatMacros(macros, r.json));
+      break;
+    }
+    case CtlAction::MacroImport:
+      status = bus.ImportMacro(r.device, Absolute(r.path), &name);
+      if (status.Ok()) return Print(out, FormatName(name, r.json));
+      break;
+    case CtlAction::MacroExport:
+      status = bus.ExportMacro(r.device, r.macro, Absolute(r.path));
+      break;
+    case CtlAction::MacroDelete:
+      status = bus.DeleteMacro(r.device, r.macro);
+      break;
+    case CtlAction::KeyboardSettingsGet: {
+      CtlKeyboardSettings settings;
+      status = bus.GetKeyboardSettings(r.device, &settings);
+      if (status.Ok()) return Print(out, FormatKeyboardSettings(settings, r.json));
+      break;
+    }
+    case CtlAction::KeyboardSettingsSet:
+      status = bus.SetKeyboardSettings(r.device, r.keyboardSettings);
+      break;
+    default:
+      break;
+  }
+  return status.Ok() ? kExitOk : ReportFailure(status, r.device, err);
+}
+
 int RunSim(const CtlRequest& r, ICtlBus& bus, std::ostream& out, std::ostream& err) {
   CtlStatus status;
   switch (r.action) {
@@ -215,6 +262,16 @@ int RunRequest(const CtlRequest& request, ICtlBus& bus, std::ostream& out, std::
     case CtlAction::LightSet:
     case CtlAction::LightControl:
       return RunLight(request, bus, out, err);
+    case CtlAction::KeyList:
+    case CtlAction::KeySet:
+    case CtlAction::KeySave:
+    case CtlAction::MacroList:
+    case CtlAction::MacroImport:
+    case CtlAction::MacroExport:
+    case CtlAction::MacroDelete:
+    case CtlAction::KeyboardSettingsGet:
+    case CtlAction::KeyboardSettingsSet:
+      return RunKeys(request, bus, out, err);
     case CtlAction::SimApply:
     case CtlAction::SimProducts:
     case CtlAction::SimDumps:

@@ -49,6 +49,26 @@ std::string OrDash(const std::string& s) {
   return s.empty() ? "-" : s;
 }
 
+// Text: "key: value", the keys of `order` first, then the rest; JSON: an object.
+std::string FormatTextMap(const std::map<std::string, std::string>& map,
+                          const std::vector<const char*>& order, bool json) {
+  if (json) {
+    Json::Value root(Json::objectValue);
+    for (const auto& [key, value] : map) root[key] = value;
+    return Write(root);
+  }
+  std::string out;
+  std::map<std::string, std::string> rest = map;
+  for (const char* key : order) {
+    auto it = rest.find(key);
+    if (it == rest.end()) continue;
+    out += it->first + ": " + it->second + "\n";
+    rest.erase(it);
+  }
+  for (const auto& [key, value] : rest) out += key + ": " + value + "\n";
+  return out;
+}
+
 }  // namespace
 
 std::string FormatDevices(const std::vector<CtlDeviceState>& devices, bool json) {
@@ -107,22 +127,53 @@ std::string FormatProfiles(const std::vector<CtlProfileEntry>& profiles, bool js
 }
 
 std::string FormatLight(const CtlLightSetting& setting, bool json) {
+  static const std::vector<const char*> kOrder = {"mode",      "mode-number", "brightness", "speed",
+                                                  "direction", "colour",      "rainbow"};
+  return FormatTextMap(setting, kOrder, json);
+}
+
+std::string FormatKeyboardSettings(const CtlKeyboardSettings& settings, bool json) {
+  static const std::vector<const char*> kOrder = {"polling-rate", "win-lock",    "w-flag",
+                                                  "six-key",      "repeat-rate", "repeat-delay"};
+  return FormatTextMap(settings, kOrder, json);
+}
+
+std::string FormatKeys(const std::vector<CtlKeyEntry>& keys, bool json) {
   if (json) {
-    Json::Value root(Json::objectValue);
-    for (const auto& [key, value] : setting) root[key] = value;
+    Json::Value root(Json::arrayValue);
+    for (const CtlKeyEntry& k : keys) {
+      Json::Value entry(Json::objectValue);
+      entry["name"] = k.name;
+      entry["text"] = k.text;
+      entry["code"] = k.code;
+      entry["default"] = k.defaultCode;
+      root.append(std::move(entry));
+    }
     return Write(root);
   }
-  static const char* const kOrder[] = {"mode",      "mode-number", "brightness", "speed",
-                                       "direction", "colour",      "rainbow"};
   std::string out;
-  CtlLightSetting rest = setting;
-  for (const char* key : kOrder) {
-    auto it = rest.find(key);
-    if (it == rest.end()) continue;
-    out += it->first + ": " + it->second + "\n";
-    rest.erase(it);
+  for (const CtlKeyEntry& k : keys) {
+    const std::string code = k.code + (k.code == k.defaultCode ? " " : "*");
+    out += Padded(k.name, 14) + Padded(code, 10) + k.text + "\n";
   }
-  for (const auto& [key, value] : rest) out += key + ": " + value + "\n";
+  return out;
+}
+
+std::string FormatMacros(const std::vector<CtlMacroEntry>& macros, bool json) {
+  if (json) {
+    Json::Value root(Json::arrayValue);
+    for (size_t i = 0; i < macros.size(); ++i) {
+      Json::Value entry(Json::objectValue);
+      entry["position"] = static_cast<Json::UInt64>(i + 1);
+      entry["name"] = macros[i].name;
+      entry["identifier"] = macros[i].identifier;
+      root.append(std::move(entry));
+    }
+    return Write(root);
+  }
+  std::string out;
+  for (size_t i = 0; i < macros.size(); ++i)
+    out += Padded(std::to_string(i + 1), 3) + macros[i].name + "\n";
   return out;
 }
 

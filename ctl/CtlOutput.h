@@ -25,6 +25,13 @@ std::string FormatLight(const CtlLightSetting& setting, bool json);
 std::string FormatLightModes(const std::vector<CtlLightMode>& modes, bool json);
 std::string FormatSummary(const std::string& version, bool lightingControl,
                           const CtlDecodedSummary& summary, bool json);
+// Text: "name  code  text" per key, the code marked "*" when it is not the default. JSON: an
+// array of {name, text, code, default}.
+std::string FormatKeys(const std::vector<CtlKeyEntry>& keys, bool json);
+// Text: "1  Name" per macro. JSON: an array of {position, name, identifier}.
+std::string FormatMacros(const std::vector<CtlMacroEntry>& macros, bool json);
+// Text: "key: value" in the documented order.
+std::string FormatKeyboardSettings(const CtlKeyboardSettings& settings, bool json);
 // A list of names: one a line, or a JSON array.
 std::string FormatNames(const std::vector<std::string>& names, bool json);
 // The name a call returned (add, copy, import): as it stands, or {"name": ...}.

@@ -197,9 +197,10 @@ CtlStatus DBusCtlBus::LightModes(const std::string& kind, std::vector<CtlLightMo
   return status;
 }
 
-CtlStatus DBusCtlBus::GetLight(const std::string& kind, CtlLightSetting* out) {
+CtlStatus DBusCtlBus::GetTextMap(const std::string& kind, const QString& method,
+                                 std::map<std::string, std::string>* out) {
   QDBusMessage reply;
-  CtlStatus status = CallDevice(kind, "GetLight", {}, "a{ss}", &reply);
+  CtlStatus status = CallDevice(kind, method, {}, "a{ss}", &reply);
   if (!status.Ok()) return status;
   const QDBusArgument arg = ArgumentOf(reply);
   out->clear();
@@ -215,7 +216,8 @@ CtlStatus DBusCtlBus::GetLight(const std::string& kind, CtlLightSetting* out) {
   return status;
 }
 
-CtlStatus DBusCtlBus::SetLight(const std::string& kind, const CtlLightSetting& changes) {
+CtlStatus DBusCtlBus::SetTextMap(const std::string& kind, const QString& method,
+                                 const std::map<std::string, std::string>& changes) {
   // a{ss}: a QVariantMap would travel as a{sv}.
   QDBusArgument arg;
   arg.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
@@ -225,7 +227,83 @@ CtlStatus DBusCtlBus::SetLight(const std::string& kind, const CtlLightSetting& c
     arg.endMapEntry();
   }
   arg.endMap();
-  return CallDevice(kind, "SetLight", {QVariant::fromValue(arg)}, "");
+  return CallDevice(kind, method, {QVariant::fromValue(arg)}, "");
+}
+
+CtlStatus DBusCtlBus::GetLight(const std::string& kind, CtlLightSetting* out) {
+  return GetTextMap(kind, "GetLight", out);
+}
+
+CtlStatus DBusCtlBus::SetLight(const std::string& kind, const CtlLightSetting& changes) {
+  return SetTextMap(kind, "SetLight", changes);
+}
+
+CtlStatus DBusCtlBus::ListKeys(const std::string& kind, std::vector<CtlKeyEntry>* out) {
+  QDBusMessage reply;
+  CtlStatus status = CallDevice(kind, "ListKeys", {}, "a(ssss)", &reply);
+  if (!status.Ok()) return status;
+  const QDBusArgument arg = ArgumentOf(reply);
+  out->clear();
+  arg.beginArray();
+  while (!arg.atEnd()) {
+    QString name, text, code, defaultCode;
+    arg.beginStructure();
+    arg >> name >> text >> code >> defaultCode;
+    arg.endStructure();
+    out->push_back({S(name), S(text), S(code), S(defaultCode)});
+  }
+  arg.endArray();
+  return status;
+}
+
+CtlStatus DBusCtlBus::SetKey(const std::string& kind, const std::string& key,
+                             const std::string& assignment) {
+  return CallDevice(kind, "SetKey", {Q(key), Q(assignment)}, "");
+}
+
+CtlStatus DBusCtlBus::SaveToKeyboard(const std::string& kind) {
+  return CallDevice(kind, "SaveToKeyboard", {}, "");
+}
+
+CtlStatus DBusCtlBus::ListMacros(const std::string& kind, std::vector<CtlMacroEntry>* out) {
+  QDBusMessage reply;
+  CtlStatus status = CallDevice(kind, "ListMacros", {}, "a(ss)", &reply);
+  if (!status.Ok()) return status;
+  const QDBusArgument arg = ArgumentOf(reply);
+  out->clear();
+  arg.beginArray();
+  while (!arg.atEnd()) {
+    QString name, identifier;
+    arg.beginStructure();
+    arg >> name >> identifier;
+    arg.endStructure();
+    out->push_back({S(name), S(identifier)});
+  }
+  arg.endArray();
+  return status;
+}
+
+CtlStatus DBusCtlBus::ImportMacro(const std::string& kind, const std::string& path,
+                                  std::string* name) {
+  return StringAnswer(kind, "ImportMacro", {Q(path)}, name);
+}
+
+CtlStatus DBusCtlBus::ExportMacro(const std::string& kind, const std::string& macro,
+                                  const std::string& path) {
+  return CallDevice(kind, "ExportMacro", {Q(macro), Q(path)}, "");
+}
+
+CtlStatus DBusCtlBus::DeleteMacro(const std::string& kind, const std::string& macro) {
+  return CallDevice(kind, "DeleteMacro", {Q(macro)}, "");
+}
+
+CtlStatus DBusCtlBus::GetKeyboardSettings(const std::string& kind, CtlKeyboardSettings* out) {
+  return GetTextMap(kind, "GetKeyboardSettings", out);
+}
+
+CtlStatus DBusCtlBus::SetKeyboardSettings(const std::string& kind,
+                                          const CtlKeyboardSettings& changes) {
+  return SetTextMap(kind, "SetKeyboardSettings", changes);
 }
 
 CtlStatus DBusCtlBus::Simulate(const std::string& action, const std::string& product) {

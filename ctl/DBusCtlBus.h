@@ -35,6 +35,20 @@ class DBusCtlBus : public ICtlBus {
   CtlStatus GetLight(const std::string& kind, CtlLightSetting* out) override;
   CtlStatus SetLight(const std::string& kind, const CtlLightSetting& changes) override;
 
+  CtlStatus ListKeys(const std::string& kind, std::vector<CtlKeyEntry>* out) override;
+  CtlStatus SetKey(const std::string& kind, const std::string& key,
+                   const std::string& assignment) override;
+  CtlStatus SaveToKeyboard(const std::string& kind) override;
+  CtlStatus ListMacros(const std::string& kind, std::vector<CtlMacroEntry>* out) override;
+  CtlStatus ImportMacro(const std::string& kind, const std::string& path,
+                        std::string* name) override;
+  CtlStatus ExportMacro(const std::string& kind, const std::string& macro,
+                        const std::string& path) override;
+  CtlStatus DeleteMacro(const std::string& kind, const std::string& macro) override;
+  CtlStatus GetKeyboardSettings(const std::string& kind, CtlKeyboardSettings* out) override;
+  CtlStatus SetKeyboardSettings(const std::string& kind,
+                                const CtlKeyboardSettings& changes) override;
+
   CtlStatus Simulate(const std::string& action, const std::string& product) override;
   CtlStatus SimProducts(std::vector<std::string>* out) override;
   CtlStatus SimDumps(const std::string& product, std::vector<std::string>* out) override;
@@ -50,6 +64,12 @@ class DBusCtlBus : public ICtlBus {
   CtlStatus GetAll(const QString& path, const QString& interface, CtlProperties* out);
   CtlStatus StringAnswer(const std::string& kind, const QString& method, const QVariantList& args,
                          std::string* out);
+
+  // a{ss} in both directions.
+  CtlStatus GetTextMap(const std::string& kind, const QString& method,
+                       std::map<std::string, std::string>* out);
+  CtlStatus SetTextMap(const std::string& kind, const QString& method,
+                       const std::map<std::string, std::string>& changes);
 
   QDBusConnection connection_;
   int timeoutMs_;

@@ -39,6 +39,20 @@ struct CtlLightMode {
 
 using CtlLightSetting = std::map<std::string, std::string>;
 
+struct CtlKeyEntry {
+  std::string name;
+  std::string text;
+  std::string code;
+  std::string defaultCode;
+};
+
+struct CtlMacroEntry {
+  std::string name;
+  std::string identifier;
+};
+
+using CtlKeyboardSettings = std::map<std::string, std::string>;
+
 class ICtlBus {
  public:
   virtual ~ICtlBus() = default;
@@ -67,6 +81,20 @@ class ICtlBus {
   virtual CtlStatus LightModes(const std::string& kind, std::vector<CtlLightMode>* out) = 0;
   virtual CtlStatus GetLight(const std::string& kind, CtlLightSetting* out) = 0;
   virtual CtlStatus SetLight(const std::string& kind, const CtlLightSetting& changes) = 0;
+
+  virtual CtlStatus ListKeys(const std::string& kind, std::vector<CtlKeyEntry>* out) = 0;
+  virtual CtlStatus SetKey(const std::string& kind, const std::string& key,
+                           const std::string& assignment) = 0;
+  virtual CtlStatus SaveToKeyboard(const std::string& kind) = 0;
+  virtual CtlStatus ListMacros(const std::string& kind, std::vector<CtlMacroEntry>* out) = 0;
+  virtual CtlStatus ImportMacro(const std::string& kind, const std::string& path,
+                                std::string* name) = 0;
+  virtual CtlStatus ExportMacro(const std::string& kind, const std::string& macro,
+                                const std::string& path) = 0;
+  virtual CtlStatus DeleteMacro(const std::string& kind, const std::string& macro) = 0;
+  virtual CtlStatus GetKeyboardSettings(const std::string& kind, CtlKeyboardSettings* out) = 0;
+  virtual CtlStatus SetKeyboardSettings(const std::string& kind,
+                                        const CtlKeyboardSettings& changes) = 0;
 
   // The simulator object (only while the program runs with --simulate).
   virtual CtlStatus Simulate(const std::string& action, const std::string& product) = 0;

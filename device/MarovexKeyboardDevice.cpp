@@ -4,10 +4,15 @@
 
 #include "common/DebugLog.h"
 #include "common/JsonDocumentFile.h"
+#include "device/panel/DeviceKeyLight.h"
 #include "device/panel/DeviceListEntry.h"
 #include "device/panel/DeviceProfilePanel.h"
+#include "keys/AssignmentText.h"
+#include "keys/KeyTooltip.h"
+#include "macro/MacroList.h"
 #include "uilib/controls/UILabel.h"
 #include "uilib/core/UIContainer.h"
+#include "uilib/core/UIResourceManager.h"
 #include "uilib/core/UIString.h"
 #include "uilib/core/UIWindow.h"
 
@@ -221,6 +226,27 @@ void CMarovexKeyboardDevice::ReloadProfile() {
   ShowProfile();
 }
 
+void CMarovexKeyboardDevice::RefreshKeyCaptions() {
+  std::vector<std::string> names;
+  for (const MacroListEntry& entry : LoadMacroList(MacroFolder())) names.push_back(entry.name);
+  AssignmentTextContext context;
+  context.translate = [](std::string_view id) {
+    return DuiLib::CResourceManager::GetInstance()->GetText(std::string(id));
+  };
+  context.macroNames = names;
+  for (size_t key = 0; key < m_keyList.size(); ++key) {
+    IDeviceKeyLight* button = GetKeyButton(static_cast<int>(key));
+    if (!button) continue;
+    const KeyAssignmentHalf& half = m_keyList[key].assignment;
+    // A code that names nothing leaves the caption as it was.
+    const std::optional<std::string> text =
+        DescribeAssignment({half.type, half.param1, half.param2}, context);
+    if (!text) continue;
+    const KeyTooltip tip = MakeKeyTooltip(static_cast<int>(key), *text, context.translate);
+    button->SetKeyCaption(tip.text, tip.isDefault);
+  }
+}
+
 void CMarovexKeyboardDevice::LoadLightingLists() {
   // The device code of each mode comes from the default lighting list when it is there.
   std::vector<int32_t> codes;
@@ -253,6 +279,7 @@ void CMarovexKeyboardDevice::ShowProfile() {
   ClearRepeatTest();
   SetRepeatTestTip();
   SetPollingRateOption(m_system.pollingRate);
+  RefreshKeyCaptions();
 }
 
 // ---- Notifications ----

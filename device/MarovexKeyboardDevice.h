@@ -101,6 +101,8 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   // Gives logical key `key` a new assignment in the profile (saved); the keyboard gets it with
   // the next SaveToKeyboard. False for a key outside the key list or before the profile loaded.
   bool SetKeyAssignment(int key, const KeyAssignmentHalf& assignment);
+  // Every bound key button's tooltip and mark from its assignment in the key list.
+  void RefreshKeyCaptions();
 
   // ---- Lighting ----
   // I/O worker (or UI thread): the live frame in the host-driven modes.

@@ -152,6 +152,7 @@ int CMarovexKeyboardDevice::SaveToKeyboard() {
     m_profile.SetKeyList(m_keyList);
     SaveProfile();
   }
+  RefreshKeyCaptions();
   return result;
 }
 
@@ -162,6 +163,7 @@ bool CMarovexKeyboardDevice::SetKeyAssignment(int key, const KeyAssignmentHalf& 
   target.keyIndex = static_cast<uint16_t>(key);
   m_profile.SetKeyList(m_keyList);
   SaveProfile();
+  RefreshKeyCaptions();
   return true;
 }
 
@@ -179,6 +181,7 @@ void CMarovexKeyboardDevice::DropMissingMacros() {
   if (!changed || !IsProfileLoaded()) return;
   m_profile.SetKeyList(m_keyList);
   SaveProfile();
+  RefreshKeyCaptions();
 }
 
 }  // namespace korvalen

@@ -40,6 +40,10 @@ std::string_view DeviceApiErrorName(DeviceApiError error) {
       return "NotAProfile";
     case DeviceApiError::NoDefaults:
       return "NoDefaults";
+    case DeviceApiError::NoSuchMacro:
+      return "NoSuchMacro";
+    case DeviceApiError::NotAMacro:
+      return "NotAMacro";
     case DeviceApiError::WriteFailed:
       return "WriteFailed";
     case DeviceApiError::Failed:

@@ -32,6 +32,8 @@ enum class DeviceApiError {
   NameTaken,
   NotAProfile,
   NoDefaults,
+  NoSuchMacro,
+  NotAMacro,
   WriteFailed,
   Failed,
 };
@@ -81,6 +83,21 @@ struct ApiLightMode {
 // Keys "mode", "mode-number", "brightness", "speed", "direction", "colour", "rainbow".
 using ApiLightSetting = std::map<std::string, std::string>;
 
+struct ApiKeyEntry {
+  std::string name;         // "Esc", "F1", ... ("key_N" for a key without a name)
+  std::string text;         // what the key button shows for the assignment; "" when nothing
+  std::string code;         // "TT-P1-P2"
+  std::string defaultCode;  // "TT-P1-P2"
+};
+
+struct ApiMacroEntry {
+  std::string name;
+  std::string id;
+};
+
+// Keys "polling-rate", "win-lock", "w-flag", "six-key", "repeat-rate", "repeat-delay".
+using ApiKeyboardSettings = std::map<std::string, std::string>;
+
 class IDeviceApi {
  public:
   // A family's properties may have changed.
@@ -107,6 +124,23 @@ class IDeviceApi {
   virtual DeviceApiResult<std::vector<ApiLightMode>> LightModes(ApiFamily family) = 0;
   virtual DeviceApiResult<ApiLightSetting> GetLight(ApiFamily family) = 0;
   virtual DeviceApiStatus SetLight(ApiFamily family, const ApiLightSetting& changes) = 0;
+
+  // Keys and macros of the families that have them (the keyboard); the others answer
+  // InvalidArgument. `key` and `assignment` as KeyAssignmentText.h reads them (app layer), a
+  // macro by name or 1-based position.
+  virtual DeviceApiResult<std::vector<ApiKeyEntry>> ListKeys(ApiFamily family) = 0;
+  virtual DeviceApiStatus SetKey(ApiFamily family, const std::string& key,
+                                 const std::string& assignment) = 0;
+  // Writes the macros and the key map to the product.
+  virtual DeviceApiStatus SaveToKeyboard(ApiFamily family) = 0;
+  virtual DeviceApiResult<std::vector<ApiMacroEntry>> ListMacros(ApiFamily family) = 0;
+  virtual DeviceApiResult<std::string> ImportMacro(ApiFamily family, const std::string& path) = 0;
+  virtual DeviceApiStatus ExportMacro(ApiFamily family, const std::string& macro,
+                                      const std::string& path) = 0;
+  virtual DeviceApiStatus DeleteMacro(ApiFamily family, const std::string& macro) = 0;
+  virtual DeviceApiResult<ApiKeyboardSettings> GetKeyboardSettings(ApiFamily family) = 0;
+  virtual DeviceApiStatus SetKeyboardSettings(ApiFamily family,
+                                              const ApiKeyboardSettings& changes) = 0;
 
   virtual bool LightingControl() = 0;
   virtual void SetLightingControl(bool on) = 0;

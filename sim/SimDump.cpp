@@ -72,8 +72,8 @@ std::vector<std::string> SimDumpProducts() {
 
 std::vector<std::string> SimDumpKinds(const std::string& product) {
   if (product == "keyboard" || product == "mouse" || product == "mousepad") {
-    return {"frame",  "params", "keymap", "macros", "data17",
-            "ledmap", "pages",  "status", "info",   "state"};
+    return {"frame",   "params", "keymap", "macros", "data17", "ledmap",
+            "colours", "pages",  "status", "info",   "state"};
   }
   if (product == "headset") return {"leds", "state"};
   return {};
@@ -103,13 +103,22 @@ bool DumpPeripheral(const std::string& product, const SimFirmwareMemory& memory,
     if (!memory.params.empty()) root["activeProfile"] = memory.params[0];
   } else if (what == "keymap") {
     PutBytes(root, memory.configBlock);
+    // Each key position's three bytes as one code, the way the device API writes codes.
+    Json::Value codes(Json::arrayValue);
+    for (size_t at = 0; at + 3 <= memory.configBlock.size(); at += 3) {
+      char code[16];
+      std::snprintf(code, sizeof code, "%02X-%02X-%02X", memory.configBlock[at],
+                    memory.configBlock[at + 1], memory.configBlock[at + 2]);
+      codes.append(code);
+    }
+    root["codes"] = std::move(codes);
   } else if (what == "macros") {
     PutBytes(root, memory.macroMemory);
   } else if (what == "data17") {
     PutBytes(root, memory.data17);
   } else if (what == "ledmap") {
     PutBytes(root, memory.ledMap);
-  } else if (what == "pages") {
+  } else if (what == "colours" || what == "pages") {
     PutBytes(root, memory.pages);
     root["pageSize"] = static_cast<Json::UInt64>(kPageSize);
     root["pageCount"] = static_cast<Json::UInt64>(memory.pages.size() / kPageSize);

@@ -29,6 +29,11 @@ void CDeviceKeyButtonUI::SetKeyLight(uint32_t colour, int alpha, bool on) {
   m_lightOn = on;
 }
 
+void CDeviceKeyButtonUI::SetKeyCaption(const std::string& tooltip, bool isDefault) {
+  SetToolTip(tooltip);
+  SetKeySetMarkHidden(isDefault);
+}
+
 void CDeviceKeyButtonUI::SetKeySetMarkHidden(bool hidden) {
   if (m_keySetMarkHidden == hidden) return;
   m_keySetMarkHidden = hidden;

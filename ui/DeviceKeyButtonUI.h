@@ -25,6 +25,8 @@ class CDeviceKeyButtonUI : public DuiLib::CButtonUI, public IDeviceKeyLight {
   bool IsLightOn() const override { return m_lightOn; }
   bool IsKeyShown() const override { return const_cast<CDeviceKeyButtonUI*>(this)->IsVisible(); }
 
+  void SetKeyCaption(const std::string& tooltip, bool isDefault) override;
+
   // Repaints only when the flag changes.
   void SetKeySetMarkHidden(bool hidden);
   bool IsKeySetMarkHidden() const { return m_keySetMarkHidden; }

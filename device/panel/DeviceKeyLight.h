@@ -3,6 +3,7 @@
 // shows. The program's key button control implements it; the device never sees the control.
 
 #include <cstdint>
+#include <string>
 
 namespace korvalen {
 
@@ -19,6 +20,8 @@ class IDeviceKeyLight {
   virtual bool IsLightOn() const = 0;
   // Whether the button is on the page at all; hidden buttons need no light.
   virtual bool IsKeyShown() const = 0;
+  // What the key does now, as its tooltip; `isDefault` hides the mark of a changed key.
+  virtual void SetKeyCaption(const std::string& tooltip, bool isDefault) = 0;
 };
 
 }  // namespace korvalen

@@ -34,6 +34,34 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, DBusLightMode& mo
   return argument;
 }
 
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusKeyEntry& entry) {
+  argument.beginStructure();
+  argument << entry.name << entry.text << entry.code << entry.defaultCode;
+  argument.endStructure();
+  return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, DBusKeyEntry& entry) {
+  argument.beginStructure();
+  argument >> entry.name >> entry.text >> entry.code >> entry.defaultCode;
+  argument.endStructure();
+  return argument;
+}
+
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusMacroEntry& entry) {
+  argument.beginStructure();
+  argument << entry.name << entry.id;
+  argument.endStructure();
+  return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMacroEntry& entry) {
+  argument.beginStructure();
+  argument >> entry.name >> entry.id;
+  argument.endStructure();
+  return argument;
+}
+
 namespace korvalen {
 namespace {
 
@@ -43,6 +71,12 @@ QString Q(const std::string& text) {
 
 std::string S(const QString& text) {
   return text.toStdString();
+}
+
+std::map<std::string, std::string> StdMap(const QMap<QString, QString>& map) {
+  std::map<std::string, std::string> out;
+  for (auto it = map.begin(); it != map.end(); ++it) out[S(it.key())] = S(it.value());
+  return out;
 }
 
 QString ObjectPath(ApiFamily family) {
@@ -67,6 +101,10 @@ void RegisterDeviceApiTypes() {
     qDBusRegisterMetaType<QList<DBusProfileEntry>>();
     qDBusRegisterMetaType<DBusLightMode>();
     qDBusRegisterMetaType<QList<DBusLightMode>>();
+    qDBusRegisterMetaType<DBusKeyEntry>();
+    qDBusRegisterMetaType<QList<DBusKeyEntry>>();
+    qDBusRegisterMetaType<DBusMacroEntry>();
+    qDBusRegisterMetaType<QList<DBusMacroEntry>>();
     qDBusRegisterMetaType<QMap<QString, QString>>();
   });
 }
@@ -194,17 +232,65 @@ QList<DBusLightMode> DBusDeviceObject::LightModes() {
 }
 
 QMap<QString, QString> DBusDeviceObject::GetLight() {
-  auto result = m_api.GetLight(m_family);
+  return TextMap(m_api.GetLight(m_family));
+}
+
+void DBusDeviceObject::SetLight(const QMap<QString, QString>& changes) {
+  Answer(m_api.SetLight(m_family, StdMap(changes)));
+}
+
+QList<DBusKeyEntry> DBusDeviceObject::ListKeys() {
+  auto result = m_api.ListKeys(m_family);
+  QList<DBusKeyEntry> out;
+  if (!Answer(result.status)) return out;
+  for (const ApiKeyEntry& k : result.value)
+    out.append({Q(k.name), Q(k.text), Q(k.code), Q(k.defaultCode)});
+  return out;
+}
+
+void DBusDeviceObject::SetKey(const QString& key, const QString& assignment) {
+  Answer(m_api.SetKey(m_family, S(key), S(assignment)));
+}
+
+void DBusDeviceObject::SaveToKeyboard() {
+  Answer(m_api.SaveToKeyboard(m_family));
+}
+
+QList<DBusMacroEntry> DBusDeviceObject::ListMacros() {
+  auto result = m_api.ListMacros(m_family);
+  QList<DBusMacroEntry> out;
+  if (!Answer(result.status)) return out;
+  for (const ApiMacroEntry& m : result.value) out.append({Q(m.name), Q(m.id)});
+  return out;
+}
+
+QString DBusDeviceObject::ImportMacro(const QString& path) {
+  auto result = m_api.ImportMacro(m_family, S(path));
+  return Answer(result.status) ? Q(result.value) : QString();
+}
+
+void DBusDeviceObject::ExportMacro(const QString& macro, const QString& path) {
+  Answer(m_api.ExportMacro(m_family, S(macro), S(path)));
+}
+
+void DBusDeviceObject::DeleteMacro(const QString& macro) {
+  Answer(m_api.DeleteMacro(m_family, S(macro)));
+}
+
+QMap<QString, QString> DBusDeviceObject::GetKeyboardSettings() {
+  return TextMap(m_api.GetKeyboardSettings(m_family));
+}
+
+void DBusDeviceObject::SetKeyboardSettings(const QMap<QString, QString>& changes) {
+  Answer(m_api.SetKeyboardSettings(m_family, StdMap(changes)));
+}
+
+QMap<QString, QString> DBusDeviceObject::TextMap(
+    const DeviceApiResult<std::map<std::string, std::string>>& result) {
   QMap<QString, QString> out;
   if (!Answer(result.status)) return out;
   for (const auto& [key, value] : result.value) out.insert(Q(key), Q(value));
   return out;
-}
-
-void DBusDeviceObject::SetLight(const QMap<QString, QString>& changes) {
-  ApiLightSetting setting;
-  for (auto it = changes.begin(); it != changes.end(); ++it) setting[S(it.key())] = S(it.value());
-  Answer(m_api.SetLight(m_family, setting));
 }
 
 // ---- The program ----

@@ -13,7 +13,9 @@
 #include <QtDBus/QDBusContext>
 #include <QtDBus/QDBusObjectPath>
 #include <array>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "platform/IDeviceApi.h"
 
@@ -26,13 +28,29 @@ struct DBusLightMode {
   uchar number = 0;
   QString name;
 };
+struct DBusKeyEntry {
+  QString name;
+  QString text;
+  QString code;
+  QString defaultCode;
+};
+struct DBusMacroEntry {
+  QString name;
+  QString id;
+};
 Q_DECLARE_METATYPE(DBusProfileEntry)
 Q_DECLARE_METATYPE(DBusLightMode)
+Q_DECLARE_METATYPE(DBusKeyEntry)
+Q_DECLARE_METATYPE(DBusMacroEntry)
 
 QDBusArgument& operator<<(QDBusArgument& argument, const DBusProfileEntry& entry);
 const QDBusArgument& operator>>(const QDBusArgument& argument, DBusProfileEntry& entry);
 QDBusArgument& operator<<(QDBusArgument& argument, const DBusLightMode& mode);
 const QDBusArgument& operator>>(const QDBusArgument& argument, DBusLightMode& mode);
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusKeyEntry& entry);
+const QDBusArgument& operator>>(const QDBusArgument& argument, DBusKeyEntry& entry);
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusMacroEntry& entry);
+const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMacroEntry& entry);
 
 namespace korvalen {
 
@@ -83,10 +101,21 @@ class DBusDeviceObject : public QObject, protected QDBusContext {
   QList<DBusLightMode> LightModes();
   QMap<QString, QString> GetLight();
   void SetLight(const QMap<QString, QString>& changes);
+  QList<DBusKeyEntry> ListKeys();
+  void SetKey(const QString& key, const QString& assignment);
+  void SaveToKeyboard();
+  QList<DBusMacroEntry> ListMacros();
+  QString ImportMacro(const QString& path);
+  void ExportMacro(const QString& macro, const QString& path);
+  void DeleteMacro(const QString& macro);
+  QMap<QString, QString> GetKeyboardSettings();
+  void SetKeyboardSettings(const QMap<QString, QString>& changes);
 
  private:
   // Answers the caller with the status's error; false when there was one.
   bool Answer(const DeviceApiStatus& status);
+  // A text map answer, or the error.
+  QMap<QString, QString> TextMap(const DeviceApiResult<std::map<std::string, std::string>>& result);
 
   IDeviceApi& m_api;
   ApiFamily m_family;

@@ -56,6 +56,40 @@ class ScriptedApi : public IDeviceApi {
     for (const auto& [k, v] : changes) calls.push_back("light " + k + "=" + v);
     return next;
   }
+  DeviceApiResult<std::vector<ApiKeyEntry>> ListKeys(ApiFamily) override {
+    return {next, {{"Esc", "Esc", "20-00-29", "20-00-29"}, {"A", "Door", "70-00-00", "20-00-04"}}};
+  }
+  DeviceApiStatus SetKey(ApiFamily family, const std::string& key,
+                         const std::string& assignment) override {
+    calls.push_back(std::string(ApiKindName(family)) + " key " + key + "=" + assignment);
+    return next;
+  }
+  DeviceApiStatus SaveToKeyboard(ApiFamily family) override {
+    calls.push_back(std::string(ApiKindName(family)) + " save");
+    return next;
+  }
+  DeviceApiResult<std::vector<ApiMacroEntry>> ListMacros(ApiFamily) override {
+    return {next, {{"Door", "2026_01_01"}}};
+  }
+  DeviceApiResult<std::string> ImportMacro(ApiFamily, const std::string& path) override {
+    calls.push_back("import macro " + path);
+    return {next, "Door"};
+  }
+  DeviceApiStatus ExportMacro(ApiFamily, const std::string& m, const std::string& p) override {
+    calls.push_back("export macro " + m + " " + p);
+    return next;
+  }
+  DeviceApiStatus DeleteMacro(ApiFamily, const std::string& macro) override {
+    calls.push_back("delete macro " + macro);
+    return next;
+  }
+  DeviceApiResult<ApiKeyboardSettings> GetKeyboardSettings(ApiFamily) override {
+    return {next, {{"polling-rate", "3"}, {"win-lock", "off"}}};
+  }
+  DeviceApiStatus SetKeyboardSettings(ApiFamily, const ApiKeyboardSettings& changes) override {
+    for (const auto& [k, v] : changes) calls.push_back("keyboard " + k + "=" + v);
+    return next;
+  }
   bool LightingControl() override { return lighting; }
   void SetLightingControl(bool on) override { lighting = on; }
   void SetChangeListener(ChangeListener l) override { listener = std::move(l); }
@@ -124,6 +158,8 @@ TEST_F(DeviceApiDBusTest, RefusalsArriveAsTheirNamedErrorsWithTheMessage) {
       {DeviceApiError::LimitReached, "LimitReached"},
       {DeviceApiError::NotAProfile, "NotAProfile"},
       {DeviceApiError::WriteFailed, "WriteFailed"},
+      {DeviceApiError::NoSuchMacro, "NoSuchMacro"},
+      {DeviceApiError::NotAMacro, "NotAMacro"},
   };
   for (const auto& [error, name] : rows) {
     api_.next = {error, "because of " + std::string(name)};
@@ -160,6 +196,51 @@ TEST_F(DeviceApiDBusTest, ArgumentsAndAnswersKeepTheirShape) {
   EXPECT_EQ(Call("keyboard", "GetLight").signature(), "a{ss}");
   QDBusMessage added = Call("headset", "AddProfile");
   EXPECT_EQ(added.arguments().value(0).toString(), "profile3");
+}
+
+TEST_F(DeviceApiDBusTest, KeysMacrosAndKeyboardSettingsKeepTheirShape) {
+  QDBusMessage keys = Call("keyboard", "ListKeys");
+  ASSERT_EQ(keys.type(), QDBusMessage::ReplyMessage) << keys.errorMessage().toStdString();
+  EXPECT_EQ(keys.signature(), "a(ssss)");
+  QList<DBusKeyEntry> entries;
+  qvariant_cast<QDBusArgument>(keys.arguments().at(0)) >> entries;
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[1].name, "A");
+  EXPECT_EQ(entries[1].text, "Door");
+  EXPECT_EQ(entries[1].code, "70-00-00");
+  EXPECT_EQ(entries[1].defaultCode, "20-00-04");
+
+  QDBusMessage macros = Call("keyboard", "ListMacros");
+  EXPECT_EQ(macros.signature(), "a(ss)");
+  QList<DBusMacroEntry> macroEntries;
+  qvariant_cast<QDBusArgument>(macros.arguments().at(0)) >> macroEntries;
+  ASSERT_EQ(macroEntries.size(), 1);
+  EXPECT_EQ(macroEntries[0].id, "2026_01_01");
+  EXPECT_EQ(Call("keyboard", "GetKeyboardSettings").signature(), "a{ss}");
+  EXPECT_EQ(Call("keyboard", "ImportMacro", {QString("/m/d.mac")}).arguments().value(0).toString(),
+            "Door");
+
+  api_.calls.clear();
+  const QMap<QString, QString> settings{{"six-key", "on"}};
+  for (const auto& [method, args] : std::vector<std::pair<QString, QVariantList>>{
+           {"SetKey", {QString("F5"), QString("media_play")}},
+           {"SaveToKeyboard", {}},
+           {"ExportMacro", {QString("Door"), QString("/m/e.mac")}},
+           {"DeleteMacro", {QString("2")}},
+           {"SetKeyboardSettings", {QVariant::fromValue(settings)}}}) {
+    const QDBusMessage reply = Call("keyboard", method, args);
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method.toStdString();
+    EXPECT_EQ(reply.signature(), "") << method.toStdString();
+  }
+  EXPECT_EQ(api_.calls, (std::vector<std::string>{"keyboard key F5=media_play", "keyboard save",
+                                                  "export macro Door /m/e.mac", "delete macro 2",
+                                                  "keyboard six-key=on"}));
+
+  api_.next = {DeviceApiError::InvalidArgument, "the mouse has no keys"};
+  QDBusMessage refused = Call("mouse", "ListKeys");
+  ASSERT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(refused.errorName(), "org.korvalen.KORVALEN.Error.InvalidArgument");
+  EXPECT_EQ(refused.errorMessage(), "the mouse has no keys");
 }
 
 TEST_F(DeviceApiDBusTest, PropertiesAreReadAndOnlyTheirChangesAnnounced) {

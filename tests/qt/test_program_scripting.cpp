@@ -90,6 +90,49 @@ print("selected=" + [p["name"] for p in json.load(sys.stdin) if p["selected"]][0
     ExpectLine(out, line);
 }
 
+TEST(ProgramScripting, KeysSetToAMacroAndAMediaKeyReachTheKeyboardsKeyMap) {
+  if (!HaveTools()) GTEST_SKIP() << "dbus-run-session or python3 is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  RunResult run = RunWithProgram(R"SH(
+    for i in $(seq 1 400); do ctl key keyboard list > /dev/null 2>&1 && break; sleep 0.05; done
+    python3 -c 'import json; json.dump({"MacroName": "Door", "Guid": "2026_01_01_00_00_00_000",
+      "Events": [{"Type": 10, "Button": 4, "Action": a, "Delay": "10"} for a in ("down", "up")]},
+      open("door.mac", "w"))'
+    ctl macro keyboard import door.mac; echo "import=$?"
+    ctl macro keyboard list
+    # The key positions, found by the factory codes of A and F5 before they change.
+    codes() { ctl sim dump keyboard keymap | python3 -c 'import json,sys; print(" ".join(json.load(sys.stdin)["codes"]))'; }
+    at() { python3 -c 'import sys; print(sys.argv[2:].index(sys.argv[1]))' "$@"; }
+    before=$(codes); posA=$(at 20-00-04 $before); posF5=$(at 20-00-3E $before)
+    ctl key keyboard set a macro:Door; echo "setA=$?"
+    ctl key keyboard set F5 media_play; echo "setF5=$?"
+    ctl key keyboard save; echo "save=$?"
+    for i in $(seq 1 200); do
+      now=($(codes)); [ "${now[$posA]}" = 70-00-00 ] && [ "${now[$posF5]}" = 30-CD-00 ] && break
+      sleep 0.05; done
+    echo "keymapA=${now[$posA]} keymapF5=${now[$posF5]}"
+    ctl sim dump keyboard macros | python3 -c 'import json,sys; b = json.load(sys.stdin)["bytes"]
+print("macros=%02X%02X count=%d" % (b[0], b[1], b[4]))'
+    ctl key keyboard list --json | python3 -c 'import json,sys
+k = {e["name"]: e for e in json.load(sys.stdin)}; print("listA=%s/%s" % (k["A"]["code"], k["A"]["text"]))'
+    ctl keyboard settings --six-key on; echo "six=$?"
+    ctl keyboard settings | grep six-key
+    ctl key mouse list 2>&1; echo "mouse=$?"
+    ctl key keyboard set A macro:Window 2>&1; echo "window=$?"
+  )SH",
+                                 dir);
+  ASSERT_TRUE(run.finished) << run.output.toStdString();
+  const std::string out = run.output.toStdString();
+  for (const char* line :
+       // An imported macro is named after its file.
+       {"door", "import=0", "1  door", "setA=0", "setF5=0", "save=0",
+        "keymapA=70-00-00 keymapF5=30-CD-00", "macros=AA55 count=1", "listA=70-00-00/door", "six=0",
+        "six-key: on", "korvalenctl: mouse: the mouse has no keys", "mouse=1", "window=1",
+        "alive=yes", "exit=0"})
+    ExpectLine(out, line);
+}
+
 TEST(ProgramScripting, RefusalsExitOneWithAMessageAndChangeNothing) {
   if (!HaveTools()) GTEST_SKIP() << "dbus-run-session or python3 is not installed";
   QTemporaryDir dir;

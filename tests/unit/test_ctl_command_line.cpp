@@ -62,6 +62,16 @@ TEST(CtlCommandLineTest, GoodLinesMakeTheirRequest) {
       {Split("sim dump mouse"), CtlAction::SimDumps},
       {Split("sim dump mouse frame"), CtlAction::SimDump},
       {Split("sim unplug mouse-cable"), CtlAction::SimApply},
+      {Split("key keyboard list"), CtlAction::KeyList, "keyboard"},
+      {Split("key keyboard save"), CtlAction::KeySave, "keyboard"},
+      {Split("key mouse list"), CtlAction::KeyList, "mouse"},
+      {Split("macro keyboard list"), CtlAction::MacroList, "keyboard"},
+      {Split("macro keyboard import m.mac"), CtlAction::MacroImport, "keyboard", "", "", "m.mac"},
+      {Split("macro keyboard export M1 /t/m.mac"), CtlAction::MacroExport, "keyboard", "", "",
+       "/t/m.mac"},
+      {Split("macro keyboard delete M1"), CtlAction::MacroDelete, "keyboard"},
+      {Split("keyboard settings"), CtlAction::KeyboardSettingsGet, "keyboard"},
+      {Split("keyboard settings --six-key on"), CtlAction::KeyboardSettingsSet, "keyboard"},
   };
   for (const Good& c : cases) {
     std::string line;
@@ -122,6 +132,34 @@ TEST(CtlCommandLineTest, LightOptionsSendOnlyTheGivenKeysInTheirApiForm) {
   EXPECT_FALSE(off.request.on);
 }
 
+TEST(CtlCommandLineTest, KeyMacroAndKeyboardArgumentsReachTheRequest) {
+  const CtlParseResult set =
+      ParseCommandLine({"key", "keyboard", "set", "Num 7", "macro:Open door,repeat=3"});
+  ASSERT_TRUE(set.ok) << set.error;
+  EXPECT_EQ(set.request.key, "Num 7");
+  EXPECT_EQ(set.request.assignment, "macro:Open door,repeat=3");
+  // A key or assignment that starts with "-" goes after "--".
+  const CtlParseResult dash = ParseCommandLine({"key", "keyboard", "set", "--", "-", "Ctrl+-"});
+  ASSERT_TRUE(dash.ok) << dash.error;
+  EXPECT_EQ(dash.request.key, "-");
+  EXPECT_EQ(dash.request.assignment, "Ctrl+-");
+
+  const CtlParseResult exported = ParseCommandLine(Split("macro keyboard export 2 out.mac"));
+  ASSERT_TRUE(exported.ok);
+  EXPECT_EQ(exported.request.macro, "2");
+  const CtlParseResult deleted = ParseCommandLine(Split("macro keyboard delete M1"));
+  ASSERT_TRUE(deleted.ok);
+  EXPECT_EQ(deleted.request.macro, "M1");
+
+  const CtlParseResult settings = ParseCommandLine(
+      Split("keyboard settings --polling-rate 3 --win-lock=off --repeat-rate 20 --json"));
+  ASSERT_TRUE(settings.ok) << settings.error;
+  EXPECT_TRUE(settings.request.json);
+  EXPECT_EQ(
+      settings.request.keyboardSettings,
+      (CtlKeyboardSettings{{"polling-rate", "3"}, {"win-lock", "off"}, {"repeat-rate", "20"}}));
+}
+
 struct Bad {
   std::string line;
   std::string error;  // a part of the message
@@ -163,6 +201,21 @@ TEST(CtlCommandLineTest, BadLinesAreUsageErrorsWithTheirUsageLine) {
       {"sim products x", "too many arguments for sim products", "sim products"},
       {"sim dump", "missing product for sim dump", "sim dump <product> [WHAT]"},
       {"sim dump a b c", "too many arguments for sim dump", "sim dump"},
+      {"key", "missing device", "key <device> list"},
+      {"key keyboard", "missing key command", "key <device> set KEY ASSIGNMENT"},
+      {"key keyboard press A", "unknown key command: press", "key <device>"},
+      {"key keyboard set A", "missing argument for key set", "set KEY ASSIGNMENT"},
+      {"key keyboard set A B C", "too many arguments for key set", "set KEY ASSIGNMENT"},
+      {"key keyboard list --all", "unknown option: --all", "key"},
+      {"macro keyboard", "missing macro command", "macro <device> import FILE"},
+      {"macro keyboard export M1", "missing argument for macro export", "export NAME FILE"},
+      {"macro keyboard delete", "missing argument for macro delete", "delete NAME"},
+      {"keyboard", "missing keyboard command", "keyboard settings"},
+      {"keyboard lights", "unknown keyboard command: lights", "keyboard settings"},
+      {"keyboard settings --turbo on", "unknown option: --turbo", "--polling-rate 0-3"},
+      {"keyboard settings --six-key", "--six-key needs a value", "--six-key on|off"},
+      {"keyboard settings --w-flag on --w-flag off", "--w-flag given twice", "keyboard"},
+      {"keyboard settings now", "unexpected argument: now", "keyboard settings"},
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.line);
@@ -188,6 +241,8 @@ TEST(CtlCommandLineTest, UnknownDevicesAndBadValuesAreRefusedNotUsageErrors) {
       {"light mouse --rainbow yes", "mouse: --rainbow takes on or off"},
       {"light mouse --colour red", "mouse: --colour takes RRGGBB"},
       {"light mouse --colour FF80001", "mouse: --colour takes RRGGBB"},
+      {"key phone list", "phone: unknown device"},
+      {"macro lamp list", "lamp: unknown device"},
   };
   for (const auto& [line, error] : cases) {
     SCOPED_TRACE(line);

@@ -34,6 +34,9 @@ class FakeCtlBus : public ICtlBus {
   CtlLightSetting light;
   std::vector<std::string> products, dumps;
   std::string dump, returnedName = "Profile 2";
+  std::vector<CtlKeyEntry> keys;
+  std::vector<CtlMacroEntry> macros;
+  CtlKeyboardSettings keyboardSettings;
 
   CtlStatus ProgramProperties(CtlProperties* out) override {
     return Answer("ProgramProperties", "", [&] { *out = program; });
@@ -88,6 +91,39 @@ class FakeCtlBus : public ICtlBus {
     std::string text = kind;
     for (const auto& [k, v] : changes) text += " " + k + "=" + v;
     return Answer("SetLight", text);
+  }
+  CtlStatus ListKeys(const std::string& kind, std::vector<CtlKeyEntry>* out) override {
+    return Answer("ListKeys", kind, [&] { *out = keys; });
+  }
+  CtlStatus SetKey(const std::string& kind, const std::string& key,
+                   const std::string& assignment) override {
+    return Answer("SetKey", kind + " " + key + "|" + assignment);
+  }
+  CtlStatus SaveToKeyboard(const std::string& kind) override {
+    return Answer("SaveToKeyboard", kind);
+  }
+  CtlStatus ListMacros(const std::string& kind, std::vector<CtlMacroEntry>* out) override {
+    return Answer("ListMacros", kind, [&] { *out = macros; });
+  }
+  CtlStatus ImportMacro(const std::string& kind, const std::string& path,
+                        std::string* name) override {
+    return Answer("ImportMacro", kind + " " + path, [&] { *name = returnedName; });
+  }
+  CtlStatus ExportMacro(const std::string& kind, const std::string& macro,
+                        const std::string& path) override {
+    return Answer("ExportMacro", kind + " " + macro + "|" + path);
+  }
+  CtlStatus DeleteMacro(const std::string& kind, const std::string& macro) override {
+    return Answer("DeleteMacro", kind + " " + macro);
+  }
+  CtlStatus GetKeyboardSettings(const std::string& kind, CtlKeyboardSettings* out) override {
+    return Answer("GetKeyboardSettings", kind, [&] { *out = keyboardSettings; });
+  }
+  CtlStatus SetKeyboardSettings(const std::string& kind,
+                                const CtlKeyboardSettings& changes) override {
+    std::string text = kind;
+    for (const auto& [k, v] : changes) text += " " + k + "=" + v;
+    return Answer("SetKeyboardSettings", text);
   }
   CtlStatus Simulate(const std::string& action, const std::string& product) override {
     return Answer("Simulate", action + " " + product);
@@ -195,6 +231,16 @@ TEST_F(CtlCommandsTest, EachCommandMakesItsCalls) {
       {"sim products", {"SimProducts"}},
       {"sim dump mousepad", {"SimDumps mousepad"}},
       {"sim dump mousepad frame", {"SimDump mousepad frame"}},
+      {"key keyboard list", {"ListKeys keyboard"}},
+      {"key keyboard set F5 media_play", {"SetKey keyboard F5|media_play"}},
+      {"key keyboard save", {"SaveToKeyboard keyboard"}},
+      {"macro keyboard list", {"ListMacros keyboard"}},
+      {"macro keyboard import m/a.mac", {"ImportMacro keyboard " + cwd + "/m/a.mac"}},
+      {"macro keyboard export M1 b.mac", {"ExportMacro keyboard M1|" + cwd + "/b.mac"}},
+      {"macro keyboard delete 2", {"DeleteMacro keyboard 2"}},
+      {"keyboard settings", {"GetKeyboardSettings keyboard"}},
+      {"keyboard settings --win-lock on --repeat-delay 2",
+       {"SetKeyboardSettings keyboard repeat-delay=2 win-lock=on"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -266,6 +312,16 @@ TEST_F(CtlCommandsTest, FailedCallsNameTheSubjectAndTheCauseAndExitOne) {
        "korvalenctl: sim: the running KORVALEN simulates no devices (start it with --simulate)\n"},
       {"sim dump mouse frame", "SimDump", "org.freedesktop.DBus.Error.ServiceUnknown", "",
        noProgram},
+      {"key mouse list", "ListKeys", "org.korvalen.KORVALEN.Error.InvalidArgument",
+       "the mouse has no keys", "korvalenctl: mouse: the mouse has no keys\n"},
+      {"key keyboard save", "SaveToKeyboard", "org.korvalen.KORVALEN.Error.LimitReached",
+       "macro memory full: 7 events too many",
+       "korvalenctl: keyboard: macro memory full: 7 events too many\n"},
+      {"macro keyboard delete x", "DeleteMacro", "org.korvalen.KORVALEN.Error.NoSuchMacro",
+       "no macro \"x\"", "korvalenctl: keyboard: no macro \"x\"\n"},
+      {"keyboard settings --six-key maybe", "SetKeyboardSettings",
+       "org.korvalen.KORVALEN.Error.InvalidArgument", "bad six-key",
+       "korvalenctl: keyboard: bad six-key\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -361,6 +417,37 @@ TEST_F(CtlCommandsTest, LightSettingAndModes) {
   ASSERT_EQ(root.size(), 3u);
   EXPECT_EQ(root[2]["number"].asInt(), 12);
   EXPECT_EQ(root[2]["name"].asString(), "mode-12");
+}
+
+TEST_F(CtlCommandsTest, KeysMacrosAndKeyboardSettings) {
+  bus_.keys = {{"Esc", "Esc", "20-00-29", "20-00-29"},
+               {"F5", "media_play", "30-CD-00", "20-00-3E"}};
+  EXPECT_EQ(Execute(Split("key keyboard list")).out,
+            "Esc           20-00-29  Esc\n"
+            "F5            30-CD-00* media_play\n");
+  Json::Value root = Parse(Execute(Split("key keyboard list --json")).out);
+  ASSERT_EQ(root.size(), 2u);
+  EXPECT_EQ(root[1]["name"].asString(), "F5");
+  EXPECT_EQ(root[1]["code"].asString(), "30-CD-00");
+  EXPECT_EQ(root[1]["default"].asString(), "20-00-3E");
+  EXPECT_EQ(root[1]["text"].asString(), "media_play");
+
+  bus_.macros = {{"Open door", "2026_01_01"}, {"macro_2", "2026_01_02"}};
+  EXPECT_EQ(Execute(Split("macro keyboard list")).out, "1  Open door\n2  macro_2\n");
+  root = Parse(Execute(Split("macro keyboard list --json")).out);
+  ASSERT_EQ(root.size(), 2u);
+  EXPECT_EQ(root[0]["position"].asInt(), 1);
+  EXPECT_EQ(root[0]["name"].asString(), "Open door");
+  EXPECT_EQ(root[0]["identifier"].asString(), "2026_01_01");
+  bus_.returnedName = "door";
+  EXPECT_EQ(Execute(Split("macro keyboard import door.mac")).out, "door\n");
+
+  bus_.keyboardSettings = {{"repeat-delay", "1"}, {"six-key", "off"}, {"polling-rate", "3"},
+                           {"win-lock", "on"},    {"w-flag", "off"},  {"repeat-rate", "20"}};
+  EXPECT_EQ(Execute(Split("keyboard settings")).out,
+            "polling-rate: 3\nwin-lock: on\nw-flag: off\nsix-key: off\nrepeat-rate: 20\n"
+            "repeat-delay: 1\n");
+  EXPECT_EQ(Parse(Execute(Split("keyboard settings --json")).out)["polling-rate"].asString(), "3");
 }
 
 std::vector<uint8_t> SummaryBlock(const std::vector<int32_t>& values) {

@@ -67,6 +67,7 @@ TEST_F(SimDumpTest, ByteAreasCarryTheFirmwareBytesAsIntegersAndHex) {
       {"data17", [](const SimFirmwareMemory& m) { return m.data17; }},
       {"ledmap", [](const SimFirmwareMemory& m) { return m.ledMap; }},
       {"pages", [](const SimFirmwareMemory& m) { return m.pages; }},
+      {"colours", [](const SimFirmwareMemory& m) { return m.pages; }},
       {"status",
        [](const SimFirmwareMemory& m) {
          return std::vector<uint8_t>(m.status.begin(), m.status.end());
@@ -130,6 +131,16 @@ TEST_F(SimDumpTest, InfoAndParamsDecodeTheirLeadingFields) {
   setup_->Mouse().SwitchOnboardProfile(2);
   EXPECT_EQ(Dump("mouse", "params")["activeProfile"].asInt(), 2);
   EXPECT_EQ(Dump("keyboard", "pages")["pageCount"].asInt(), 5);
+  EXPECT_EQ(Dump("keyboard", "colours")["pageCount"].asInt(), 5);
+
+  setup_->Keyboard().UpdateMemory([](SimFirmwareMemory& m) {
+    m.configBlock[3] = 0x70;
+    m.configBlock[4] = 0x01;
+    m.configBlock[5] = 0xAB;
+  });
+  const Json::Value keymap = Dump("keyboard", "keymap");
+  ASSERT_EQ(keymap["codes"].size(), keymap["size"].asUInt64() / 3);
+  EXPECT_EQ(keymap["codes"][1].asString(), "70-01-AB") << "position 1, bytes 3 to 5";
 }
 
 TEST_F(SimDumpTest, StateFollowsTheFirmwareAndTheLinks) {
@@ -195,7 +206,7 @@ TEST_F(SimDumpTest, UnknownProductOrWhatIsRefusedNamingTheChoices) {
       {"phone", "frame", "keyboard, mouse, mousepad, headset"},
       {"mouse-cable", "frame", "keyboard, mouse, mousepad, headset"},
       {"", "", "unknown product"},
-      {"keyboard", "colours", "frame, params, keymap"},
+      {"keyboard", "colors", "frame, params, keymap"},
       {"mousepad", "", "state"},
       {"headset", "frame", "leds, state"},
   };

@@ -1,0 +1,302 @@
+// The keyboard's keys, macros and settings page on the device API: each call runs what the
+// keyboard page runs for the same choice, without the page's confirmations.
+
+#include <cstring>
+#include <string>
+
+#include "app/DeviceApi.h"
+#include "app/KeyAssignmentText.h"
+#include "app/KeyboardSettingText.h"
+#include "common/DebugLog.h"
+#include "device/KeyboardKeyMap.h"
+#include "device/MarovexKeyboardDevice.h"
+#include "keys/AssignmentText.h"
+#include "keys/FactoryKeyTable.h"
+#include "keys/KeyTableSizes.h"
+#include "macro/MacroLimits.h"
+#include "macro/MacroList.h"
+#include "macro/MacroStore.h"
+#include "ui/DeviceProfileUI.h"
+#include "uilib/core/UIResourceManager.h"
+
+namespace korvalen {
+namespace {
+
+DeviceApiStatus Error(DeviceApiError error, std::string message) {
+  return {error, std::move(message)};
+}
+
+bool IsAbsolute(const std::string& path) {
+  return !path.empty() && path[0] == '/';
+}
+
+KeyCode CodeOf(const KeyAssignmentHalf& half) {
+  return {half.type, half.param1, half.param2};
+}
+
+std::vector<std::string> MacroNames(const CMarovexKeyboardDevice& keyboard) {
+  std::vector<std::string> names;
+  for (const MacroListEntry& entry : LoadMacroList(keyboard.UserDataFolder()))
+    names.push_back(entry.name);
+  return names;
+}
+
+// The language's text; a key name without a translation reads as the name scripts use.
+std::string Translate(std::string_view id) {
+  const std::string text = DuiLib::CResourceManager::GetInstance()->GetText(std::string(id));
+  return text == id ? KeyRowName(id) : text;
+}
+
+DeviceApiStatus StatusOf(const MacroResult& result, const std::string& what) {
+  switch (result.error) {
+    case MacroError::None:
+      return {};
+    case MacroError::NoFolder:
+      return Error(DeviceApiError::NotPresent, "the macros are not open");
+    case MacroError::NoSuchMacro:
+      return Error(DeviceApiError::NoSuchMacro, "no macro \"" + what + "\"");
+    case MacroError::LimitReached:
+      return Error(
+          DeviceApiError::LimitReached,
+          "already " + std::to_string(kMaxMacros) + " macros, the most it keeps; delete one first");
+    case MacroError::NotAMacro:
+      return Error(
+          DeviceApiError::NotAMacro,
+          what + " is not a macro file" + (result.detail.empty() ? "" : ": " + result.detail));
+    case MacroError::WriteFailed:
+      return Error(DeviceApiError::WriteFailed,
+                   "could not write " + (what.empty() ? std::string("the macros") : what) +
+                       (result.osError ? std::string(": ") + std::strerror(result.osError) : "") +
+                       "; nothing was changed");
+    case MacroError::LeadingSpace:
+    case MacroError::EmptyName:
+    case MacroError::Ampersand:
+    case MacroError::NameTaken:
+    case MacroError::BadEvent:
+      break;
+  }
+  return Error(DeviceApiError::Failed,
+               "the macro operation failed" + (result.detail.empty() ? "" : ": " + result.detail));
+}
+
+// The keys of a key list after macro `deleted` is gone: its keys get their default, the keys of
+// the macros after it follow them down by one. True when a key changed.
+bool ForgetMacro(std::vector<KeyAssignmentRecord>* keys, int deleted) {
+  bool changed = false;
+  for (KeyAssignmentRecord& record : *keys) {
+    KeyAssignmentHalf& half = record.assignment;
+    if (!IsMacroAssignment(half.type) || half.param1 < deleted) continue;
+    if (half.param1 == deleted) {
+      const uint16_t key = half.keyIndex;
+      half = record.defaultAssignment;
+      half.keyIndex = key;
+    } else {
+      --half.param1;
+    }
+    changed = true;
+  }
+  return changed;
+}
+
+}  // namespace
+
+DeviceApiStatus CDeviceApi::FindKeyboard(ApiFamily family, const char* what, Target* target,
+                                         CMarovexKeyboardDevice** keyboard) const {
+  if (family != ApiFamily::Keyboard)
+    return Error(DeviceApiError::InvalidArgument,
+                 "the " + std::string(ApiKindName(family)) + " has no " + what);
+  if (DeviceApiStatus status = FindTarget(family, target); !status.ok()) return status;
+  *keyboard = dynamic_cast<CMarovexKeyboardDevice*>(target->device);
+  if (!*keyboard) return Error(DeviceApiError::Failed, "not a keyboard");
+  return {};
+}
+
+DeviceApiResult<std::vector<ApiKeyEntry>> CDeviceApi::ListKeys(ApiFamily family) {
+  Target target;
+  CMarovexKeyboardDevice* keyboard = nullptr;
+  DeviceApiResult<std::vector<ApiKeyEntry>> out;
+  if (out.status = FindKeyboard(family, "keys", &target, &keyboard); !out.ok()) return out;
+  const std::vector<std::string> names = MacroNames(*keyboard);
+  AssignmentTextContext context;
+  context.translate = Translate;
+  context.macroNames = names;
+  const std::vector<KeyAssignmentRecord>& keys = keyboard->WorkingKeys();
+  for (int key = 0; key < kLogicalKeyCount; ++key) {
+    KeyCode code = FactoryKeyCode(key), defaultCode = code;
+    if (key < static_cast<int>(keys.size())) {
+      code = CodeOf(keys[static_cast<size_t>(key)].assignment);
+      defaultCode = CodeOf(keys[static_cast<size_t>(key)].defaultAssignment);
+    }
+    out.value.push_back({LogicalKeyName(key), DescribeAssignment(code, context).value_or(""),
+                         AssignmentCodeText(code), AssignmentCodeText(defaultCode)});
+  }
+  return out;
+}
+
+DeviceApiStatus CDeviceApi::SetKey(ApiFamily family, const std::string& key,
+                                   const std::string& assignment) {
+  Target target;
+  CMarovexKeyboardDevice* keyboard = nullptr;
+  if (DeviceApiStatus status = FindKeyboard(family, "keys", &target, &keyboard); !status.ok())
+    return status;
+  const std::optional<int> logical = FindLogicalKey(key);
+  if (!logical)
+    return Error(DeviceApiError::InvalidArgument,
+                 "unknown key \"" + key + "\" (a name from 'key list', or key_0 to key_125)");
+  const std::vector<KeyAssignmentRecord>& keys = keyboard->WorkingKeys();
+  if (*logical >= static_cast<int>(keys.size()))
+    return Error(DeviceApiError::NotPresent, "not ready yet; try again in a moment");
+  const KeyAssignmentRecord& record = keys[static_cast<size_t>(*logical)];
+  DeviceApiResult<KeyCode> code =
+      ParseAssignment(assignment, CodeOf(record.defaultAssignment), MacroNames(*keyboard));
+  if (!code.ok()) return code.status;
+  const KeyAssignmentHalf half{static_cast<uint16_t>(*logical), code.value.type, code.value.param1,
+                               code.value.param2};
+  if (!keyboard->SetKeyAssignment(*logical, half))
+    return Error(DeviceApiError::Failed, "key " + key + " could not be changed");
+  DebugLog("device API: key %d set to %s\n", *logical, AssignmentCodeText(code.value).c_str());
+  Changed(family);
+  return {};
+}
+
+DeviceApiStatus CDeviceApi::WriteKeysAndMacros(ApiFamily family, CMarovexKeyboardDevice& keyboard) {
+  const int result = keyboard.SaveToKeyboard();
+  Changed(family);
+  if (result == -1)
+    return Error(DeviceApiError::WriteFailed,
+                 "the macros could not be prepared for the keyboard; nothing was written");
+  if (result > 0)
+    return Error(DeviceApiError::LimitReached,
+                 "macro memory full: " + std::to_string(result) +
+                     " events too many; the keys of the macros that did not fit keep their "
+                     "default on the keyboard");
+  return {};
+}
+
+DeviceApiStatus CDeviceApi::SaveToKeyboard(ApiFamily family) {
+  Target target;
+  CMarovexKeyboardDevice* keyboard = nullptr;
+  if (DeviceApiStatus status = FindKeyboard(family, "keys", &target, &keyboard); !status.ok())
+    return status;
+  return WriteKeysAndMacros(family, *keyboard);
+}
+
+DeviceApiResult<std::vector<ApiMacroEntry>> CDeviceApi::ListMacros(ApiFamily family) {
+  Target target;
+  CMarovexKeyboardDevice* keyboard = nullptr;
+  DeviceApiResult<std::vector<ApiMacroEntry>> out;
+  if (out.status = FindKeyboard(family, "macros", &target, &keyboard); !out.ok()) return out;
+  for (const MacroListEntry& entry : LoadMacroList(keyboard->UserDataFolder()))
+    out.value.push_back({entry.name, entry.guid});
+  return out;
+}
+
+DeviceApiResult<std::string> CDeviceApi::ImportMacro(ApiFamily family, const std::string& path) {
+  Target target;
+  CMarovexKeyboardDevice* keyboard = nullptr;
+  DeviceApiResult<std::string> out;
+  if (out.status = FindKeyboard(family, "macros", &target, &keyboard); !out.ok()) return out;
+  if (!IsAbsolute(path)) {
+    out.status = Error(DeviceApiError::InvalidArgument, "the file must be an absolute path");
+    return out;
+  }
+  CMacroStore store;
+  store.SetFolder(keyboard->UserDataFolder());
+  const MacroResult result = store.Import(path);
+  if (out.status = StatusOf(result, path); !out.ok()) return out;
+  if (result.droppedEvents > 0)
+    DebugLog("device API: %zu events of %s left out\n", result.droppedEvents, path.c_str());
+  out.value = result.name;
+  Changed(family);
+  return out;
+}
+
+DeviceApiStatus CDeviceApi::ExportMacro(ApiFamily family, const std::string& macro,
+                                        const std::string& path) {
+  Target target;
+  CMarovexKeyboardDevice* keyboard = nullptr;
+  if (DeviceApiStatus status = FindKeyboard(family, "macros", &target, &keyboard); !status.ok())
+    return status;
+  if (!IsAbsolute(path))
+    return Error(DeviceApiError::InvalidArgument, "the file must be an absolute path");
+  const std::optional<int> index = FindMacroByText(MacroNames(*keyboard), macro);
+  if (!index) return Error(DeviceApiError::NoSuchMacro, "no macro \"" + macro + "\"");
+  CMacroStore store;
+  store.SetFolder(keyboard->UserDataFolder());
+  return StatusOf(store.Export(*index, path), path);
+}
+
+DeviceApiStatus CDeviceApi::DeleteMacro(ApiFamily family, const std::string& macro) {
+  Target target;
+  CMarovexKeyboardDevice* keyboard = nullptr;
+  if (DeviceApiStatus status = FindKeyboard(family, "macros", &target, &keyboard); !status.ok())
+    return status;
+  const std::optional<int> index = FindMacroByText(MacroNames(*keyboard), macro);
+  if (!index) return Error(DeviceApiError::NoSuchMacro, "no macro \"" + macro + "\"");
+  CMacroStore store;
+  store.SetFolder(keyboard->UserDataFolder());
+  // The macro goes first: when it cannot be removed, no key list has let go of it either.
+  if (DeviceApiStatus status = StatusOf(store.Delete(*index), macro); !status.ok()) return status;
+
+  CKeyboardProfiledata& profile = keyboard->Profile();
+  const int selected = target.panel->GetSelectedIndex();
+  for (int i = 0; i < target.panel->GetProfileCount(); ++i) {
+    if (i == selected) continue;
+    const std::string path = target.panel->GetProfileFilePath(i);
+    profile.LoadOtherDocument(path);
+    std::vector<KeyAssignmentRecord> keys = profile.GetOtherKeyList();
+    if (!ForgetMacro(&keys, *index)) continue;
+    profile.SetOtherKeyList(keys);
+    if (!profile.SaveOther(path))
+      DebugLog("device API: the keys of %s still name the deleted macro\n", path.c_str());
+  }
+  std::vector<KeyAssignmentRecord> keys = keyboard->WorkingKeys();
+  if (!ForgetMacro(&keys, *index)) {
+    Changed(family);
+    return {};
+  }
+  for (size_t key = 0; key < keys.size(); ++key)
+    if (keys[key].assignment != keyboard->WorkingKeys()[key].assignment)
+      keyboard->SetKeyAssignment(static_cast<int>(key), keys[key].assignment);
+  DeviceApiStatus written = WriteKeysAndMacros(family, *keyboard);
+  if (!written.ok()) written.message = "deleted \"" + macro + "\", but " + written.message;
+  return written;
+}
+
+DeviceApiResult<ApiKeyboardSettings> CDeviceApi::GetKeyboardSettings(ApiFamily family) {
+  Target target;
+  CMarovexKeyboardDevice* keyboard = nullptr;
+  DeviceApiResult<ApiKeyboardSettings> out;
+  if (out.status = FindKeyboard(family, "keyboard settings", &target, &keyboard); !out.ok())
+    return out;
+  out.value = KeyboardSettingText(keyboard->WorkingSystem());
+  return out;
+}
+
+DeviceApiStatus CDeviceApi::SetKeyboardSettings(ApiFamily family,
+                                                const ApiKeyboardSettings& changes) {
+  Target target;
+  CMarovexKeyboardDevice* keyboard = nullptr;
+  if (DeviceApiStatus status = FindKeyboard(family, "keyboard settings", &target, &keyboard);
+      !status.ok())
+    return status;
+  if (changes.empty()) return Error(DeviceApiError::InvalidArgument, "no keyboard setting given");
+  KeyboardSystemSettings next = keyboard->WorkingSystem();
+  if (DeviceApiStatus status = ApplyKeyboardSettingText(changes, &next); !status.ok())
+    return status;
+  using Flag = CMarovexKeyboardDevice::KeyFlag;
+  bool ok = true;
+  // Each one as the settings page's control does it: the flags and the polling rate go to the
+  // keyboard, the repeat settings stay in the profile.
+  if (changes.count("polling-rate")) ok = keyboard->ChangePollingRate(next.pollingRate) && ok;
+  if (changes.count("win-lock")) ok = keyboard->ChangeKeyFlag(Flag::WinLock, next.winFlag) && ok;
+  if (changes.count("w-flag")) ok = keyboard->ChangeKeyFlag(Flag::W, next.wFlag) && ok;
+  if (changes.count("six-key")) ok = keyboard->ChangeKeyFlag(Flag::SixKey, next.key6Flag) && ok;
+  if (changes.count("repeat-rate")) ok = keyboard->ChangeRepeatRate(next.repeat) && ok;
+  if (changes.count("repeat-delay")) ok = keyboard->ChangeRepeatDelay(next.repeatDelay) && ok;
+  Changed(family);
+  if (!ok) return Error(DeviceApiError::Failed, "the keyboard settings could not all be changed");
+  return {};
+}
+
+}  // namespace korvalen
