@@ -253,8 +253,6 @@ DeviceApiStatus CDeviceApi::RenameProfile(ApiFamily family, const std::string& p
   if (newName.find('&') != std::string::npos)
     return Error(DeviceApiError::InvalidArgument, "a profile name cannot contain \"&\"");
   if (newName.empty()) return Error(DeviceApiError::InvalidArgument, "no new name given");
-  if (!profile.empty() && FindProfile(*target.panel, profile) < 0)
-    return Error(DeviceApiError::NoSuchProfile, "no profile \"" + profile + "\"");
   if (DeviceApiStatus status = SelectNamed(family, target, profile); !status.ok()) return status;
   QuietPanel quiet(*target.panel);
   target.panel->RenameProfile(newName);
@@ -267,8 +265,6 @@ DeviceApiStatus CDeviceApi::DeleteProfile(ApiFamily family, const std::string& p
   if (DeviceApiStatus status = FindTarget(family, &target); !status.ok()) return status;
   if (target.panel->GetProfileCount() <= 1)
     return Error(DeviceApiError::LastProfile, "the only profile cannot be deleted");
-  if (!profile.empty() && FindProfile(*target.panel, profile) < 0)
-    return Error(DeviceApiError::NoSuchProfile, "no profile \"" + profile + "\"");
   if (DeviceApiStatus status = SelectNamed(family, target, profile); !status.ok()) return status;
   return RunAction(family, target, ProfileAction::Delete, {});
 }
@@ -276,8 +272,6 @@ DeviceApiStatus CDeviceApi::DeleteProfile(ApiFamily family, const std::string& p
 DeviceApiStatus CDeviceApi::ResetProfile(ApiFamily family, const std::string& profile) {
   Target target;
   if (DeviceApiStatus status = FindTarget(family, &target); !status.ok()) return status;
-  if (!profile.empty() && FindProfile(*target.panel, profile) < 0)
-    return Error(DeviceApiError::NoSuchProfile, "no profile \"" + profile + "\"");
   if (DeviceApiStatus status = SelectNamed(family, target, profile); !status.ok()) return status;
   return RunAction(family, target, ProfileAction::Reset, {});
 }
@@ -307,8 +301,6 @@ DeviceApiStatus CDeviceApi::ExportProfile(ApiFamily family, const std::string& p
   if (DeviceApiStatus status = FindTarget(family, &target); !status.ok()) return status;
   if (!IsAbsolute(path))
     return Error(DeviceApiError::InvalidArgument, "the file must be an absolute path");
-  if (!profile.empty() && FindProfile(*target.panel, profile) < 0)
-    return Error(DeviceApiError::NoSuchProfile, "no profile \"" + profile + "\"");
   if (DeviceApiStatus status = SelectNamed(family, target, profile); !status.ok()) return status;
   return RunAction(family, target, ProfileAction::Export, path);
 }

@@ -16,13 +16,16 @@ bool CMainWnd::IsDeviceShown(const CMarovexUSBDevice* device) const {
 
 void CMainWnd::NotifyDeviceChanged(const CMarovexUSBDevice* device) {
   if (!m_deviceObserver || !device) return;
-  std::lock_guard lock(m_devicesMutex);
-  for (int row = 0; row < kKindRows; ++row)
-    for (const CMarovexUSBDevice* d : m_kindDevices[static_cast<size_t>(row)])
-      if (d == device) {
-        m_deviceObserver(row);
-        return;
-      }
+  int kindRow = -1;
+  {
+    // The lighting synchronisation thread takes this lock; the observer (bus signals) runs
+    // outside it.
+    std::lock_guard lock(m_devicesMutex);
+    for (int row = 0; row < kKindRows && kindRow < 0; ++row)
+      for (const CMarovexUSBDevice* d : m_kindDevices[static_cast<size_t>(row)])
+        if (d == device) kindRow = row;
+  }
+  if (kindRow >= 0) m_deviceObserver(kindRow);
 }
 
 }  // namespace korvalen
