@@ -30,6 +30,7 @@ class CMenuWnd;
 namespace korvalen {
 
 class CMarovexUSBDevice;
+class CMarovexKeyboardDevice;
 class CDeviceOptionUI;
 class CDeviceProfileUI;
 class CMpDevicePowerUI;
@@ -143,6 +144,15 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   void SwitchProfile();
   // Screen size and message box of the profile operations.
   ProfileActionContext ProfileContext();
+
+  // ---- Keyboard settings tab and save to keyboard (MainWndKeyboard.cpp) ----
+  // The active device when it is the keyboard, or null.
+  CMarovexKeyboardDevice* ActiveKeyboard() const;
+  // "default_btn" (any device, after confirmation), "reset_repeat_btn" and "key_butt_prosave";
+  // false when `name` is none of them.
+  bool OnKeyboardClick(const std::string& name);
+  // Option changes and slider moves of the keyboard settings tab; false for other controls.
+  bool OnKeyboardNotify(DuiLib::TNotifyUI& msg);
 
   // ---- What scripts see (the device API) ----
   // Called on the UI thread with the kind row of a device whose state others may show changed:
