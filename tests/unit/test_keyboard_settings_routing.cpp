@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "app/MainWnd.h"
+#include "app/ProfileRouting.h"
 #include "common/FileUtils.h"
 #include "device/MarovexKeyboardDevice.h"
+#include "macro/MacroFile.h"
+#include "macro/MacroList.h"
 #include "sim/SimFirmwareDefaults.h"
 #include "sim/SimulatedSetup.h"
 #include "support/SimulatedMainWindowFixture.h"
@@ -33,6 +36,7 @@ class KeyboardSettingsRoutingTest : public testing::SimulatedMainWindowFixture {
   void SetUp() override {
     SimulatedMainWindowFixture::SetUp();
     if (HasFatalFailure()) return;
+    PrepareKeyboard(setup->Keyboard());
     setup->Keyboard().PlugCable();
     ASSERT_TRUE(window->RunDiscoveryPass());
     host.AdvanceTime(600);
@@ -43,6 +47,8 @@ class KeyboardSettingsRoutingTest : public testing::SimulatedMainWindowFixture {
     keyboard->SetFunctionPage(4);  // the settings tab, as its tab button shows it
   }
 
+  // What the keyboard holds before it is plugged in (its tables are read when it becomes ready).
+  virtual void PrepareKeyboard(sim::SimKeyboard&) {}
   CControlUI* Control(const std::string& name) {
     CControlUI* c = keyboard->FindSubControl(name);
     EXPECT_NE(c, nullptr) << name;
@@ -158,6 +164,59 @@ TEST_F(KeyboardSettingsRoutingTest, SaveButtonWritesTheKeyMap) {
   ASSERT_TRUE(static_cast<CContainerUI*>(keyboard)->Add(save));
   Click("key_butt_prosave");
   EXPECT_EQ(setup->Keyboard().Memory().configBlock, sim::KeyboardFactoryMemory().configBlock);
+}
+
+// Save to keyboard tells the user when the macros do not fit, and says nothing when they do.
+class KeyboardSaveMessageTest : public KeyboardSettingsRoutingTest {
+ protected:
+  void PrepareKeyboard(sim::SimKeyboard& k) override {
+    k.UpdateMemory([](sim::SimFirmwareMemory& m) { m.deviceInfo[6] = 1; });  // 128 bytes
+  }
+  void WriteMacros(const std::vector<size_t>& lengths) {
+    const std::string folder = keyboard->UserDataFolder();
+    CMacroList list;
+    for (size_t i = 0; i < lengths.size(); ++i) {
+      const std::string id = "2026_01_02_03_04_05_00" + std::to_string(i);
+      const MacroEvent press{.type = kMacroKey, .button = 0x04, .down = true, .delay = 1};
+      list.Append("M" + std::to_string(i), id);
+      ASSERT_EQ(WriteMacroFile(MacroFilePath(folder, id),
+                               MacroFileDocument("M" + std::to_string(i), id,
+                                                 std::vector<MacroEvent>(lengths[i], press))),
+                0);
+    }
+    ASSERT_EQ(WriteMacroList(folder, list, JsonFileState::Absent), 0);
+  }
+  void AddSaveButton() {
+    auto* save = new CButtonUI;
+    save->SetName("key_butt_prosave");
+    ASSERT_TRUE(static_cast<CContainerUI*>(keyboard)->Add(save));
+  }
+};
+
+TEST_F(KeyboardSaveMessageTest, OverflowIsReportedWithTheEventsToRemoveAndAFitIsSilent) {
+  struct Case {
+    std::vector<size_t> macroLengths;
+    std::vector<std::string> boxes;
+    bool macrosWritten;
+  };
+  // 16 + 12 + 4 × 31 = 152 bytes of 128: seven events too many; 16 + 8 + 4 × 2 = 32 fit.
+  const Case cases[] = {
+      {{30, 1}, {MacroOverflowText(7)}, false},
+      {{1, 1}, {}, true},
+  };
+  AddSaveButton();
+  AnswerBoxes("confirm_btn");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.macroLengths.front());
+    boxes.clear();
+    WriteMacros(c.macroLengths);
+    ASSERT_TRUE(keyboard->SetKeyAssignment(22, {22, 0x70, 0, 0}));
+    ASSERT_TRUE(keyboard->SetKeyAssignment(40, {40, 0x70, 1, 0}));
+    const std::vector<uint8_t> before = setup->Keyboard().Memory().macroMemory;
+    Click("key_butt_prosave");  // the window's I/O workers are off: done when it returns
+    EXPECT_EQ(boxes, c.boxes);
+    EXPECT_EQ(setup->Keyboard().Memory().macroMemory != before, c.macrosWritten);
+  }
 }
 
 }  // namespace
