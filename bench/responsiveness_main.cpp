@@ -12,6 +12,11 @@
 // With "ui-thread-io" the devices' I/O workers are stopped, so every transfer runs on the UI
 // thread again: the comparison with how the program worked before it had them.
 //
+// With "save-to-keyboard" the keyboard's load is save to keyboard instead of the settings read:
+// eight macros that fill its macro memory, assigned to keys, written again as soon as the last
+// save has reached the keyboard; each save's time from the click to the last transfer is
+// reported as save_to_keyboard_*_ms.
+//
 // Prints percentiles; the last line is input_to_paint_p99_ms=<n>.
 
 #include <QApplication>
@@ -26,8 +31,12 @@
 
 #include "app/Application.h"
 #include "app/MainWnd.h"
+#include "device/KeyboardMacroImage.h"
+#include "device/MarovexKeyboardDevice.h"
 #include "device/MarovexUSBDevice.h"
 #include "hid/HidBackend.h"
+#include "macro/MacroFile.h"
+#include "macro/MacroList.h"
 #include "sim/SimulatedSetup.h"
 #include "uilib/core/UIManager.h"
 #include "uilib/host/qt/QtHostWindow.h"
@@ -101,14 +110,49 @@ void ReadAllPages(korvalen::CMarovexUSBDevice* keyboard) {
   });
 }
 
+// Eight macros, grown one event at a time until one more would not fit the keyboard's memory,
+// on keys 22 to 29. False when the keyboard is not ready for it.
+bool FillMacroMemory(korvalen::CMarovexKeyboardDevice* keyboard) {
+  using namespace korvalen;
+  if (!keyboard->IsProfileLoaded() || !keyboard->KeyTables()) return false;
+  constexpr size_t kMacroUnitsByte = 6;  // of the device information
+  const size_t capacity = kMacroMemoryUnit * keyboard->DeviceInfo()[kMacroUnitsByte];
+  std::vector<std::vector<MacroEvent>> macros(8);
+  for (size_t i = 0;; i = (i + 1) % macros.size()) {
+    const bool down = macros[i].size() % 2 == 0;
+    macros[i].push_back({.type = kMacroKey, .button = 0x04, .down = down, .delay = 20});
+    if (MacroImageLength(macros) > capacity) {
+      macros[i].pop_back();
+      break;
+    }
+  }
+  const std::string folder = keyboard->UserDataFolder();
+  CMacroList list;
+  for (size_t i = 0; i < macros.size(); ++i) {
+    const std::string id = "2026_01_01_00_00_00_00" + std::to_string(i);
+    const std::string name = "Full " + std::to_string(i);
+    list.Append(name, id);
+    if (WriteMacroFile(MacroFilePath(folder, id), MacroFileDocument(name, id, macros[i])) != 0)
+      return false;
+    if (!keyboard->SetKeyAssignment(22 + int(i), {uint16_t(22 + i), 0x70, uint8_t(i), 0}))
+      return false;
+  }
+  std::printf("macro_image_bytes=%zu of %zu\n", MacroImageLength(macros), capacity);
+  return WriteMacroList(folder, list, JsonFileState::Absent) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   const int movesPerSecond = argc > 2 ? std::max(1, std::atoi(argv[2])) : 25;
-  const bool uiThreadIo = argc > 3 && std::string(argv[3]) == "ui-thread-io";
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                  : qgetenv("QT_QPA_PLATFORM"));
+  bool uiThreadIo = false, saveToKeyboard = false;
+  for (int i = 3; i < argc; ++i) {
+    uiThreadIo |= std::string(argv[i]) == "ui-thread-io";
+    saveToKeyboard |= std::string(argv[i]) == "save-to-keyboard";
+  }
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   DuiLib::QtUiHost host;
@@ -167,14 +211,33 @@ int main(int argc, char** argv) {
       onButton = !onButton;
     });
     QTimer settings;
+    QElapsedTimer saveClock;
+    saveClock.start();
+    std::vector<double> saves;
+    bool filled = false, saving = false;
     QObject::connect(&settings, &QTimer::timeout, [&] {
-      for (korvalen::CMarovexUSBDevice* keyboard : window->DevicesOfKind(1))
-        if (keyboard->CommandChannel().IsOpen()) ReadAllPages(keyboard);
+      for (korvalen::CMarovexUSBDevice* device : window->DevicesOfKind(1)) {
+        if (!device->CommandChannel().IsOpen()) continue;
+        auto* keyboard = dynamic_cast<korvalen::CMarovexKeyboardDevice*>(device);
+        if (!saveToKeyboard || !keyboard) {
+          ReadAllPages(device);
+          continue;
+        }
+        if (saving || !(filled = filled || FillMacroMemory(keyboard))) continue;
+        // The click's own path; the empty job after it ends when the save's transfers have.
+        saving = true;
+        const qint64 start = saveClock.nsecsElapsed();
+        if (keyboard->SaveToKeyboard() != 0) std::fprintf(stderr, "save to keyboard failed\n");
+        keyboard->RunIo(nullptr, [&, start] {
+          saves.push_back((saveClock.nsecsElapsed() - start) / 1e6);
+          saving = false;
+        });
+      }
     });
     // The devices connect and start streaming first.
     QTimer::singleShot(2000, [&] {
       moves.start(1000 / movesPerSecond);
-      settings.start(500);
+      settings.start(saveToKeyboard ? 10 : 500);
     });
     QTimer::singleShot(2000 + seconds * 1000, [&] {
       moves.stop();
@@ -186,6 +249,11 @@ int main(int argc, char** argv) {
 
     const std::vector<double>& l = probe.Latencies();
     std::printf("moves=%zu paints=%d\n", l.size(), probe.Paints());
+    if (saveToKeyboard) {
+      std::printf("saves=%zu\n", saves.size());
+      std::printf("save_to_keyboard_p50_ms=%.1f\n", Percentile(saves, 50));
+      std::printf("save_to_keyboard_max_ms=%.1f\n", Percentile(saves, 100));
+    }
     std::printf("input_to_paint_p50_ms=%.2f\n", Percentile(l, 50));
     std::printf("input_to_paint_p90_ms=%.2f\n", Percentile(l, 90));
     std::printf("input_to_paint_max_ms=%.2f\n", Percentile(l, 100));
