@@ -14,6 +14,7 @@
 #include "common/TextCompare.h"
 #include "device/DeviceFamilies.h"
 #include "device/MarovexUSBDevice.h"
+#include "lighting/LedEntry.h"
 #include "profile/ProfileStore.h"
 #include "ui/DeviceProfileUI.h"
 
@@ -336,6 +337,33 @@ DeviceApiStatus CDeviceApi::SetLight(ApiFamily family, const ApiLightSetting& ch
   ApplyLightSetting(*target.device, params, m_window.ScreenWidth(), m_window.ScreenHeight());
   Changed(family);
   return {};
+}
+
+DeviceApiStatus CDeviceApi::SyncLighting(ApiFamily family) {
+  Target target;
+  if (DeviceApiStatus status = FindTarget(family, &target); !status.ok()) return status;
+  if (!m_window.StartLightingSyncFrom(target.device))
+    return Error(DeviceApiError::InvalidArgument,
+                 "the " + std::string(ApiKindName(family)) +
+                     "'s lighting mode has no counterpart on the other products");
+  for (int f = 0; f < kApiFamilyCount; ++f) Changed(static_cast<ApiFamily>(f));
+  return {};
+}
+
+DeviceApiResult<std::vector<uint32_t>> CDeviceApi::LightFrame(ApiFamily family) {
+  DeviceApiResult<std::vector<uint32_t>> out;
+  CMarovexUSBDevice* device = DeviceOf(family);
+  if (!device) {
+    out.status = Error(DeviceApiError::NotPresent, "not plugged in");
+    return out;
+  }
+  out.value.reserve(static_cast<size_t>(device->GetLedCount()));
+  for (int i = 0; i < device->GetLedCount(); ++i) {
+    const uint32_t entry = device->GetLedColor(i);
+    out.value.push_back(uint32_t(LedC0(entry)) << 24 | uint32_t(LedC1(entry)) << 16 |
+                        uint32_t(LedC2(entry)) << 8 | LedAlpha(entry));
+  }
+  return out;
 }
 
 bool CDeviceApi::LightingControl() {

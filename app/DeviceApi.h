@@ -36,6 +36,8 @@ class CDeviceApi : public IDeviceApi {
   DeviceApiResult<std::vector<ApiLightMode>> LightModes(ApiFamily family) override;
   DeviceApiResult<ApiLightSetting> GetLight(ApiFamily family) override;
   DeviceApiStatus SetLight(ApiFamily family, const ApiLightSetting& changes) override;
+  DeviceApiStatus SyncLighting(ApiFamily family) override;
+  DeviceApiResult<std::vector<uint32_t>> LightFrame(ApiFamily family) override;
   DeviceApiResult<std::vector<ApiKeyEntry>> ListKeys(ApiFamily family) override;
   DeviceApiStatus SetKey(ApiFamily family, const std::string& key,
                          const std::string& assignment) override;

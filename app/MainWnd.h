@@ -109,6 +109,9 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   void SetSyncAvailable(bool available);
   bool IsSyncAvailable() const { return m_syncAvailable; }
   bool StartLightingSync();
+  // The same from any product's effect (the bus API names the product); false when its mode has
+  // no counterpart on the others or it is not plugged in.
+  bool StartLightingSyncFrom(CMarovexUSBDevice* source);
   void SetAllLeds(uint8_t c0, uint8_t c1, uint8_t c2, uint8_t alpha);
   // One tick of the lighting synchronisation thread; false when no device is suspended.
   bool LightingSyncTick(uint32_t nowMs);

@@ -559,10 +559,13 @@ void CMainWnd::SetSyncAvailable(bool available) {
 }
 
 bool CMainWnd::StartLightingSync() {
-  CMarovexUSBDevice* active = ActiveDevice();
-  if (!active) return false;
-  const LightParams setting = active->CurrentLightParams();
-  int syncMode = SyncModeFor(active->GetDeviceType(), setting.mode);
+  return StartLightingSyncFrom(ActiveDevice());
+}
+
+bool CMainWnd::StartLightingSyncFrom(CMarovexUSBDevice* source) {
+  if (!source) return false;
+  const LightParams setting = source->CurrentLightParams();
+  int syncMode = SyncModeFor(source->GetDeviceType(), setting.mode);
   if (syncMode < 0) return false;
   {
     std::lock_guard lock(m_devicesMutex);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <span>
+#include <utility>
 
 #include "platform/DeviceBusNames.h"
 
@@ -40,6 +42,10 @@ constexpr UsageLine kUsage[] = {
      "[--colour RRGGBB] [--rainbow on|off]",
      "changes only the values given (--color is the same as --colour)"},
     {"light", "control", "light on|off", "the lighting control switch of the window"},
+    {"light", "sync", "light <device> sync",
+     "gives every connected product this product's effect in its own mode"},
+    {"light", "frame", "[--json] light <device> frame",
+     "the product's current frame: LED, colour RRGGBB, level 0-255"},
     {"key", "list", "[--json] key <device> list",
      "the keys: name, assignment code (* when not the default), what the key does"},
     {"key", "set", "key <device> set KEY ASSIGNMENT",
@@ -297,10 +303,16 @@ CtlParseResult ParseLight(CtlRequest request, const std::vector<Arg>& args) {
     request.light[key] = value;
   }
   if (!pos.empty()) {
-    if (pos[0] != "modes") return Fail("unexpected argument: " + pos[0], "light");
-    if (pos.size() > 1) return Fail("too many arguments for light modes", "light", "modes");
-    if (!request.light.empty()) return Fail("light modes takes no options", "light", "modes");
-    request.action = CtlAction::LightModes;
+    static constexpr std::pair<const char*, CtlAction> kSubs[] = {{"modes", CtlAction::LightModes},
+                                                                  {"sync", CtlAction::LightSync},
+                                                                  {"frame", CtlAction::LightFrame}};
+    const auto* sub = std::find_if(std::begin(kSubs), std::end(kSubs),
+                                   [&](const auto& s) { return pos[0] == s.first; });
+    if (sub == std::end(kSubs)) return Fail("unexpected argument: " + pos[0], "light");
+    if (pos.size() > 1) return Fail("too many arguments for light " + pos[0], "light", sub->first);
+    if (!request.light.empty())
+      return Fail("light " + pos[0] + " takes no options", "light", sub->first);
+    request.action = sub->second;
     return Done(std::move(request));
   }
   request.action = request.light.empty() ? CtlAction::LightGet : CtlAction::LightSet;

@@ -32,6 +32,8 @@ enum class CtlAction {
   LightModes,
   LightSet,
   LightControl,  // light on | light off
+  LightSync,
+  LightFrame,
   KeyList,
   KeySet,
   KeySave,

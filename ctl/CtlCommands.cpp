@@ -132,6 +132,15 @@ int RunLight(const CtlRequest& r, ICtlBus& bus, std::ostream& out, std::ostream&
     case CtlAction::LightSet:
       status = bus.SetLight(r.device, r.light);
       break;
+    case CtlAction::LightSync:
+      status = bus.SyncLighting(r.device);
+      break;
+    case CtlAction::LightFrame: {
+      std::vector<uint32_t> frame;
+      status = bus.LightFrame(r.device, &frame);
+      if (status.Ok()) return Print(out, FormatLightFrame(frame, r.json));
+      break;
+    }
     case CtlAction::LightControl:
       status = bus.SetLightingControl(r.on);
       if (!status.Ok()) return ReportFailure(status, "lighting control", err);
@@ -261,6 +270,8 @@ int RunRequest(const CtlRequest& request, ICtlBus& bus, std::ostream& out, std::
     case CtlAction::LightModes:
     case CtlAction::LightSet:
     case CtlAction::LightControl:
+    case CtlAction::LightSync:
+    case CtlAction::LightFrame:
       return RunLight(request, bus, out, err);
     case CtlAction::KeyList:
     case CtlAction::KeySet:

@@ -193,6 +193,30 @@ std::string FormatLightModes(const std::vector<CtlLightMode>& modes, bool json) 
   return out;
 }
 
+std::string FormatLightFrame(const std::vector<uint32_t>& frame, bool json) {
+  auto colour = [](uint32_t entry) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(entry >> 8));
+    return std::string(text);
+  };
+  if (json) {
+    Json::Value root(Json::arrayValue);
+    for (size_t i = 0; i < frame.size(); ++i) {
+      Json::Value entry(Json::objectValue);
+      entry["led"] = static_cast<Json::UInt>(i);
+      entry["colour"] = colour(frame[i]);
+      entry["level"] = frame[i] & 0xFF;
+      root.append(std::move(entry));
+    }
+    return Write(root);
+  }
+  std::string out;
+  for (size_t i = 0; i < frame.size(); ++i)
+    out += Padded(std::to_string(i), 5) + colour(frame[i]) + "  " +
+           std::to_string(frame[i] & 0xFF) + "\n";
+  return out;
+}
+
 std::string FormatSummary(const std::string& version, bool lightingControl,
                           const CtlDecodedSummary& summary, bool json) {
   auto id = [](const CtlSummaryRow& r) {

@@ -23,6 +23,8 @@ std::string FormatProfiles(const std::vector<CtlProfileEntry>& profiles, bool js
 // Text: "key: value", the keys GetLight documents first, in their order.
 std::string FormatLight(const CtlLightSetting& setting, bool json);
 std::string FormatLightModes(const std::vector<CtlLightMode>& modes, bool json);
+// One line per LED: "LED  RRGGBB  level"; JSON: [{"led", "colour", "level"}].
+std::string FormatLightFrame(const std::vector<uint32_t>& frame, bool json);
 std::string FormatSummary(const std::string& version, bool lightingControl,
                           const CtlDecodedSummary& summary, bool json);
 // Text: "name  code  text" per key, the code marked "*" when it is not the default. JSON: an

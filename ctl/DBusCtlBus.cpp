@@ -238,6 +238,26 @@ CtlStatus DBusCtlBus::SetLight(const std::string& kind, const CtlLightSetting& c
   return SetTextMap(kind, "SetLight", changes);
 }
 
+CtlStatus DBusCtlBus::SyncLighting(const std::string& kind) {
+  return CallDevice(kind, "SyncLighting", {}, "");
+}
+
+CtlStatus DBusCtlBus::LightFrame(const std::string& kind, std::vector<uint32_t>* out) {
+  QDBusMessage reply;
+  CtlStatus status = CallDevice(kind, "GetLightFrame", {}, "au", &reply);
+  if (!status.Ok()) return status;
+  const QDBusArgument arg = ArgumentOf(reply);
+  out->clear();
+  arg.beginArray();
+  while (!arg.atEnd()) {
+    uint entry = 0;
+    arg >> entry;
+    out->push_back(entry);
+  }
+  arg.endArray();
+  return status;
+}
+
 CtlStatus DBusCtlBus::ListKeys(const std::string& kind, std::vector<CtlKeyEntry>* out) {
   QDBusMessage reply;
   CtlStatus status = CallDevice(kind, "ListKeys", {}, "a(ssss)", &reply);

@@ -34,6 +34,8 @@ class DBusCtlBus : public ICtlBus {
   CtlStatus LightModes(const std::string& kind, std::vector<CtlLightMode>* out) override;
   CtlStatus GetLight(const std::string& kind, CtlLightSetting* out) override;
   CtlStatus SetLight(const std::string& kind, const CtlLightSetting& changes) override;
+  CtlStatus SyncLighting(const std::string& kind) override;
+  CtlStatus LightFrame(const std::string& kind, std::vector<uint32_t>* out) override;
 
   CtlStatus ListKeys(const std::string& kind, std::vector<CtlKeyEntry>* out) override;
   CtlStatus SetKey(const std::string& kind, const std::string& key,

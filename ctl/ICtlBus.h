@@ -81,6 +81,9 @@ class ICtlBus {
   virtual CtlStatus LightModes(const std::string& kind, std::vector<CtlLightMode>* out) = 0;
   virtual CtlStatus GetLight(const std::string& kind, CtlLightSetting* out) = 0;
   virtual CtlStatus SetLight(const std::string& kind, const CtlLightSetting& changes) = 0;
+  virtual CtlStatus SyncLighting(const std::string& kind) = 0;
+  // One 0xRRGGBBAA entry per LED.
+  virtual CtlStatus LightFrame(const std::string& kind, std::vector<uint32_t>* out) = 0;
 
   virtual CtlStatus ListKeys(const std::string& kind, std::vector<CtlKeyEntry>* out) = 0;
   virtual CtlStatus SetKey(const std::string& kind, const std::string& key,

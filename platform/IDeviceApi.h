@@ -124,6 +124,11 @@ class IDeviceApi {
   virtual DeviceApiResult<std::vector<ApiLightMode>> LightModes(ApiFamily family) = 0;
   virtual DeviceApiResult<ApiLightSetting> GetLight(ApiFamily family) = 0;
   virtual DeviceApiStatus SetLight(ApiFamily family, const ApiLightSetting& changes) = 0;
+  // Gives every connected product the family's effect in its own mode (the window's same-mode
+  // command with that product chosen).
+  virtual DeviceApiStatus SyncLighting(ApiFamily family) = 0;
+  // The product's current frame as the preview shows it: one 0xRRGGBBAA entry per LED.
+  virtual DeviceApiResult<std::vector<uint32_t>> LightFrame(ApiFamily family) = 0;
 
   // Keys and macros of the families that have them (the keyboard); the others answer
   // InvalidArgument. `key` and `assignment` as KeyAssignmentText.h reads them (app layer), a

@@ -239,6 +239,18 @@ void DBusDeviceObject::SetLight(const QMap<QString, QString>& changes) {
   Answer(m_api.SetLight(m_family, StdMap(changes)));
 }
 
+void DBusDeviceObject::SyncLighting() {
+  Answer(m_api.SyncLighting(m_family));
+}
+
+QList<uint> DBusDeviceObject::GetLightFrame() {
+  auto result = m_api.LightFrame(m_family);
+  QList<uint> out;
+  if (!Answer(result.status)) return out;
+  for (uint32_t entry : result.value) out.append(entry);
+  return out;
+}
+
 QList<DBusKeyEntry> DBusDeviceObject::ListKeys() {
   auto result = m_api.ListKeys(m_family);
   QList<DBusKeyEntry> out;

@@ -101,6 +101,8 @@ class DBusDeviceObject : public QObject, protected QDBusContext {
   QList<DBusLightMode> LightModes();
   QMap<QString, QString> GetLight();
   void SetLight(const QMap<QString, QString>& changes);
+  void SyncLighting();
+  QList<uint> GetLightFrame();
   QList<DBusKeyEntry> ListKeys();
   void SetKey(const QString& key, const QString& assignment);
   void SaveToKeyboard();

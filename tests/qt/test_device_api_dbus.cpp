@@ -56,6 +56,13 @@ class ScriptedApi : public IDeviceApi {
     for (const auto& [k, v] : changes) calls.push_back("light " + k + "=" + v);
     return next;
   }
+  DeviceApiStatus SyncLighting(ApiFamily family) override {
+    calls.push_back(std::string(ApiKindName(family)) + " sync");
+    return next;
+  }
+  DeviceApiResult<std::vector<uint32_t>> LightFrame(ApiFamily) override {
+    return {next, {0xFF800040u, 0x000000FFu}};
+  }
   DeviceApiResult<std::vector<ApiKeyEntry>> ListKeys(ApiFamily) override {
     return {next, {{"Esc", "Esc", "20-00-29", "20-00-29"}, {"A", "Door", "70-00-00", "20-00-04"}}};
   }
@@ -196,6 +203,15 @@ TEST_F(DeviceApiDBusTest, ArgumentsAndAnswersKeepTheirShape) {
   EXPECT_EQ(Call("keyboard", "GetLight").signature(), "a{ss}");
   QDBusMessage added = Call("headset", "AddProfile");
   EXPECT_EQ(added.arguments().value(0).toString(), "profile3");
+
+  ASSERT_EQ(Call("mouse", "SyncLighting").type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(api_.calls.back(), "mouse sync");
+  QDBusMessage frame = Call("keyboard", "GetLightFrame");
+  ASSERT_EQ(frame.type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(frame.signature(), "au");
+  QList<uint> entries2;
+  qvariant_cast<QDBusArgument>(frame.arguments().at(0)) >> entries2;
+  EXPECT_EQ(entries2, (QList<uint>{0xFF800040u, 0x000000FFu}));
 }
 
 TEST_F(DeviceApiDBusTest, KeysMacrosAndKeyboardSettingsKeepTheirShape) {

@@ -37,6 +37,7 @@ class FakeCtlBus : public ICtlBus {
   std::vector<CtlKeyEntry> keys;
   std::vector<CtlMacroEntry> macros;
   CtlKeyboardSettings keyboardSettings;
+  std::vector<uint32_t> frame;
 
   CtlStatus ProgramProperties(CtlProperties* out) override {
     return Answer("ProgramProperties", "", [&] { *out = program; });
@@ -91,6 +92,10 @@ class FakeCtlBus : public ICtlBus {
     std::string text = kind;
     for (const auto& [k, v] : changes) text += " " + k + "=" + v;
     return Answer("SetLight", text);
+  }
+  CtlStatus SyncLighting(const std::string& kind) override { return Answer("SyncLighting", kind); }
+  CtlStatus LightFrame(const std::string& kind, std::vector<uint32_t>* out) override {
+    return Answer("LightFrame", kind, [&] { *out = frame; });
   }
   CtlStatus ListKeys(const std::string& kind, std::vector<CtlKeyEntry>* out) override {
     return Answer("ListKeys", kind, [&] { *out = keys; });
@@ -224,6 +229,8 @@ TEST_F(CtlCommandsTest, EachCommandMakesItsCalls) {
       {"profile mouse export Day b.json", {"ExportProfile mouse Day|" + cwd + "/b.json"}},
       {"light headset", {"GetLight headset"}},
       {"light headset modes", {"LightModes headset"}},
+      {"light mouse sync", {"SyncLighting mouse"}},
+      {"light keyboard frame", {"LightFrame keyboard"}},
       {"light headset --mode 3 --colour ff0000", {"SetLight headset colour=FF0000 mode=3"}},
       {"light on", {"SetLightingControl true"}},
       {"light off", {"SetLightingControl false"}},
@@ -417,6 +424,15 @@ TEST_F(CtlCommandsTest, LightSettingAndModes) {
   ASSERT_EQ(root.size(), 3u);
   EXPECT_EQ(root[2]["number"].asInt(), 12);
   EXPECT_EQ(root[2]["name"].asString(), "mode-12");
+
+  bus_.frame = {0xFF800040, 0x000000FF, 0x0A0B0CFF};
+  EXPECT_EQ(Execute(Split("light mouse frame")).out,
+            "0    FF8000  64\n1    000000  255\n2    0A0B0C  255\n");
+  root = Parse(Execute(Split("light mouse frame --json")).out);
+  ASSERT_EQ(root.size(), 3u);
+  EXPECT_EQ(root[0]["led"].asInt(), 0);
+  EXPECT_EQ(root[0]["colour"].asString(), "FF8000");
+  EXPECT_EQ(root[0]["level"].asInt(), 64);
 }
 
 TEST_F(CtlCommandsTest, KeysMacrosAndKeyboardSettings) {

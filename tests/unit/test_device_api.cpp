@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "app/DeviceApi.h"
 #include "app/DeviceOptionUI.h"
@@ -11,6 +13,7 @@
 #include "app/MainWnd.h"
 #include "common/FileUtils.h"
 #include "device/MarovexUSBDevice.h"
+#include "lighting/LedEntry.h"
 #include "support/FileText.h"
 #include "support/SimulatedMainWindowFixture.h"
 #include "ui/DeviceProfileUI.h"
@@ -246,6 +249,51 @@ TEST_F(DeviceApiTest, LightChangesReachTheDeviceAndItsProfile) {
   EXPECT_EQ(shown.value["mode"], "static");
   EXPECT_EQ(shown.value["colour"], "FF8000");
   EXPECT_EQ(shown.value["rainbow"], "off");
+}
+
+TEST_F(DeviceApiTest, SyncLightingGivesEveryProductTheEffectInItsOwnMode) {
+  PlugPad();
+  setup->Keyboard().PlugCable();
+  ASSERT_TRUE(window->RunDiscoveryPass());
+  host.AdvanceTime(1500);
+  CMarovexUSBDevice* keyboard = window->DevicesOfKind(ToInt(KindRow::Keyboard)).front();
+  ASSERT_TRUE(keyboard->IsProfileLoaded());
+
+  // Keyboard mode 26 has no counterpart on the pad: refused, the pad keeps its effect.
+  ASSERT_TRUE(api->SetLight(ApiFamily::Keyboard, {{"mode", "26"}}).ok());
+  const LightParams padBefore = Pad()->CurrentLightParams();
+  DeviceApiStatus refused = api->SyncLighting(ApiFamily::Keyboard);
+  EXPECT_EQ(refused.error, DeviceApiError::InvalidArgument);
+  EXPECT_NE(refused.message.find("keyboard"), std::string::npos) << refused.message;
+  EXPECT_EQ(Pad()->CurrentLightParams(), padBefore);
+
+  // The keyboard's flash (23) is the pad's flash (4), colour and all, and saved.
+  ASSERT_TRUE(
+      api->SetLight(ApiFamily::Keyboard, {{"mode", "23"}, {"colour", "10E020"}, {"speed", "1"}})
+          .ok());
+  changes.clear();
+  ASSERT_TRUE(api->SyncLighting(ApiFamily::Keyboard).ok());
+  const LightParams pad = Pad()->CurrentLightParams();
+  EXPECT_EQ(pad.mode, 4);
+  EXPECT_EQ(std::tuple(pad.red, pad.green, pad.blue, pad.speed), std::tuple(0x10, 0xE0, 0x20, 1));
+  EXPECT_EQ(LoadJsonFile(PadPanel()->GetProfileFilePath(0))["Device"][0]["LightInfo"]["SelectItem"],
+            4);
+  EXPECT_NE(std::find(changes.begin(), changes.end(), ApiFamily::MousePad), changes.end());
+}
+
+TEST_F(DeviceApiTest, LightFrameIsThePreviewsColourAndLevelPerLed) {
+  PlugPad();
+  Pad()->StopLightingThread();
+  for (int i = 0; i < Pad()->GetLedCount(); ++i) Pad()->SetLedColor(i, PackLedColour(0, 0, 0, 0));
+  Pad()->SetLedColor(0, PackLedColour(0x12, 0x34, 0x56, 0x80));
+  Pad()->SetLedColor(2, PackLedColour(0xFF, 0x00, 0x01, 0xFF));
+  auto frame = api->LightFrame(ApiFamily::MousePad);
+  ASSERT_TRUE(frame.ok());
+  ASSERT_EQ(frame.value.size(), size_t(Pad()->GetLedCount()));
+  EXPECT_EQ(frame.value[0], 0x12345680u);
+  EXPECT_EQ(frame.value[1], 0u);
+  EXPECT_EQ(frame.value[2], 0xFF0001FFu);
+  EXPECT_EQ(api->LightFrame(ApiFamily::Headset).status.error, DeviceApiError::NotPresent);
 }
 
 TEST_F(DeviceApiTest, AProductThatCannotBeOpenedSaysWhyAndHowToFixIt) {
