@@ -54,8 +54,11 @@ std::unique_ptr<CMarovexUSBDevice> MakeDevice(Kind kind) {
 struct ModeCase {
   Kind kind;
   uint8_t mode;
-  const char* step;  // nullptr: no base step, the default handling runs
+  // nullptr: no base step, the default handling runs; kOwnStep: the kind's own effect steps.
+  const char* step;
 };
+
+constexpr const char* kOwnStep = "own";
 
 class LightingModeTest : public ::testing::TestWithParam<ModeCase> {
  protected:
@@ -66,9 +69,13 @@ class LightingModeTest : public ::testing::TestWithParam<ModeCase> {
     SetLighting(device, mode, 4, 4, 1, 0);
     CMarovexUSBDevice::LightingPass last = CMarovexUSBDevice::LightingPass::Counted;
     // Enough passes for the slowest threshold at speed 4 (7 ticks, 2 ms apart).
-    for (uint32_t t = 2; t <= 40 && device.ran.empty(); t += 2) last = device.LightingThreadStep(t);
+    for (uint32_t t = 2; t <= 40 && device.ran.empty(); t += 2) {
+      last = device.LightingThreadStep(t);
+      if (last == CMarovexUSBDevice::LightingPass::Stepped && device.ran.empty()) break;
+    }
     if (device.ran.empty()) {
-      EXPECT_EQ(last, CMarovexUSBDevice::LightingPass::Default);
+      EXPECT_EQ(last, GetParam().step == kOwnStep ? CMarovexUSBDevice::LightingPass::Stepped
+                                                  : CMarovexUSBDevice::LightingPass::Default);
     }
     return device.ran;
   }
@@ -91,7 +98,7 @@ TEST_P(LightingModeTest, ModeByteSelectsTheBaseStep) {
       ran = Run<CMarovexHS6533Device>(c.mode);
       break;
   }
-  if (c.step)
+  if (c.step && c.step != kOwnStep)
     EXPECT_EQ(ran, (std::vector<std::string>{c.step}));
   else
     EXPECT_TRUE(ran.empty());
@@ -107,12 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{Kind::Mouse, 2, "Breathing"}, ModeCase{Kind::Mouse, 3, "Static"},
         ModeCase{Kind::Mouse, 4, "Flash"}, ModeCase{Kind::Mouse, 7, "BreathingCycle"},
         ModeCase{Kind::Mouse, 8, "FlashCycle"}, ModeCase{Kind::Mouse, 9, "Off"},
-        ModeCase{Kind::Mouse, 0, nullptr}, ModeCase{Kind::Mouse, 6, nullptr},
+        ModeCase{Kind::Mouse, 0, kOwnStep}, ModeCase{Kind::Mouse, 5, kOwnStep},
+        ModeCase{Kind::Mouse, 6, kOwnStep}, ModeCase{Kind::Mouse, 10, nullptr},
         ModeCase{Kind::MousePad, 1, "Spectrum"}, ModeCase{Kind::MousePad, 2, "Breathing"},
         ModeCase{Kind::MousePad, 3, "Static"}, ModeCase{Kind::MousePad, 4, "Flash"},
-        ModeCase{Kind::MousePad, 8, "Off"}, ModeCase{Kind::MousePad, 7, nullptr},
-        ModeCase{Kind::Headset, 1, "Spectrum"}, ModeCase{Kind::Headset, 3, "Static"},
-        ModeCase{Kind::Headset, 8, "Off"}, ModeCase{Kind::Headset, 9, nullptr}));
+        ModeCase{Kind::MousePad, 8, "Off"}, ModeCase{Kind::MousePad, 0, kOwnStep},
+        ModeCase{Kind::MousePad, 6, kOwnStep}, ModeCase{Kind::MousePad, 7, kOwnStep},
+        ModeCase{Kind::MousePad, 9, nullptr}, ModeCase{Kind::Headset, 0, kOwnStep},
+        ModeCase{Kind::Headset, 7, kOwnStep}, ModeCase{Kind::Headset, 1, "Spectrum"},
+        ModeCase{Kind::Headset, 3, "Static"}, ModeCase{Kind::Headset, 8, "Off"},
+        ModeCase{Kind::Headset, 9, nullptr}));
 
 TEST(LightingPassTest, ClosedOrSuspendedChannelRunsNoStep) {
   StepRecorder<CMarovexMouseDevice> device;
@@ -143,7 +154,7 @@ TEST(LightingPassTest, IdleTicksAreCountedAtOnce) {
   EXPECT_EQ(pad.ran.size(), 1u);
   EXPECT_EQ(pad.IdleTicksBeforeNextStep(), 27u);
 
-  SetLighting(pad, 7, 4, 0, 1, 0);  // no table entry: the default step runs on every pass
+  SetLighting(pad, 9, 4, 0, 1, 0);  // a user light: the player runs on every pass
   EXPECT_EQ(pad.IdleTicksBeforeNextStep(), 0u);
 
   // Clock-counted: after its idle ticks the next pass counts the last one and steps.
