@@ -16,7 +16,8 @@
 // one synchronisation thread per attached event interface (arms a list-entry timer, nothing
 // else). The LED frame, the effect state, the light setting and the key states are shared without
 // a lock: each is made of atomic fields and entries, so a frame may mix two consecutive steps but
-// never reads a half-written entry.
+// never reads a half-written entry. The per-LED light list and the user light player are replaced
+// by the UI thread and run by the lighting thread under the lighting lock.
 
 #include <array>
 #include <atomic>
@@ -98,7 +99,7 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   enum class LightingPass {
     ChannelClosed,  // command channel not open: the thread pauses 100 ms
     Suspended,      // lighting suspended on the channel: no step
-    Counted,        // ticks counted, threshold not reached
+    Counted,        // ticks counted, no step (threshold not reached, or a mode without effect)
     Stepped,        // the mode's effect step ran
     Default,        // the mode has no entry: the subclass's default handling ran
   };

@@ -25,7 +25,7 @@ inline constexpr WaveSpacing kZoneWaveSpacing{7, 7, 1};
 inline constexpr WaveSpacing kHeadsetWaveSpacing{16, 10, 3};
 
 // Rainbow: the phase turns one wheel position and zone z shows the wheel at phase + 1 + z
-// spacings, at full brightness. Plain: the phase moves through the pulse curve and zone z shows
+// spacings, at the brightness. Plain: the phase moves through the pulse curve and zone z shows
 // the fixed colour at the pulse level there.
 void StepWave(uint8_t& phase, const LightParams& params, ZoneTable zones,
               const WaveSpacing& spacing, LedFrame& frame);

@@ -275,6 +275,35 @@ TEST_F(DeviceFixture, LightingThreadRunsTheEffectBesideTheFrameTimer) {
   device->StopLightingThread();
 }
 
+// The UI thread replaces the light list and the user light's steps while the lighting thread
+// draws them: both sides take the lighting lock (run under ThreadSanitizer too).
+TEST_F(DeviceFixture, ListsAreReplacedWhileTheLightingThreadDrawsThem) {
+  CMarovexMousePadDevice pad;
+  pad.SetLedCount(15);
+  pad.CommandChannel().SetOpen(true);
+  SetLighting(pad, 9, 4, 4, 0, 0);  // a user light
+  pad.SetEffectList({EffectListEntry{.mode = 1, .brightness = 4, .red = 1, .timeMs = 1}});
+  pad.StartLightingThread();
+  EXPECT_TRUE(Host().PumpUntil([&] { return pad.GetLedColor(0) == PackLedColour(1, 0, 0, 255); }));
+  for (uint8_t round = 1; round <= 20; ++round) {
+    std::vector<LightListRecord> records(static_cast<size_t>(round), LightListRecord{});
+    records.back() = LightListRecord{.mode = 1, .brightness = 4, .blue = round, .valid = 1};
+    pad.SetLightList(records);
+    pad.SetEffectList({EffectListEntry{.mode = 1, .brightness = 4, .red = round, .timeMs = 1},
+                       EffectListEntry{.mode = 5, .brightness = 4, .timeMs = 1}});
+  }
+  // Record 19 lies past the 15 LEDs; the steps alternate every millisecond.
+  EXPECT_TRUE(Host().PumpUntil([&] { return pad.GetLedColor(0) == PackLedColour(20, 0, 0, 255); }));
+  pad.SetLightList({{}, {}, LightListRecord{.mode = 1, .brightness = 4, .blue = 7, .valid = 1}});
+  EXPECT_TRUE(Host().PumpUntil([&] { return pad.GetLedColor(2) == PackLedColour(0, 0, 7, 255); }));
+  pad.ClearLightList();
+  pad.ClearEffectList();
+  EXPECT_TRUE(
+      Host().PumpUntil([&] { return pad.GetLedColor(0) == 0u && pad.GetLedColor(2) == 0u; }));
+  pad.StopLightingThread();
+  EXPECT_TRUE(pad.GetEffectList().empty());
+}
+
 // ---- Synchronisation thread against the simulator ----
 
 class SyncThreadTest : public DeviceFixture {
