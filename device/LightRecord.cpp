@@ -34,4 +34,25 @@ LightSetting LightSettingOf(const LightParams& p) {
   return s;
 }
 
+LightListRecord LightListRecordOf(const LightSetting& s) {
+  return {s.mode,      s.brightness, s.speed,
+          s.direction, s.multiColor, s.red,
+          s.green,     s.blue,       static_cast<uint8_t>(s.present ? 1 : 0)};
+}
+
+EffectListEntry EffectListEntryOf(const LedEffectStep& s) {
+  EffectListEntry e;
+  e.mode = s.mode;
+  e.brightness = s.brightness;
+  e.speed = s.speed;
+  e.direction = s.direction;
+  e.multiColor = s.multiColor;
+  e.red = s.red;
+  e.green = s.green;
+  e.blue = s.blue;
+  e.timeMs = s.time;
+  e.cycle = s.cycle;
+  return e;
+}
+
 }  // namespace korvalen

@@ -12,6 +12,14 @@ CMarovexHS6533Device::CMarovexHS6533Device() {
   SetTicksPerPass(true);
   m_syncTimerDelayMs = 500;
   m_lightingModes = PadLightingModes();
+  m_peripheralModes = PadPeripheralModes();
+  m_peripheralLayout = HeadsetPeripheralLayout();
+  // Modes 0..8 are built in; user light k is mode 9 + k.
+  m_profile.SetBuiltinModeCount(kBuiltinLightModes);
+}
+
+void CMarovexHS6533Device::LightingDefaultStep() {
+  RunEffectListStep(LastPassTime(), GetLedFrame());
 }
 
 CMarovexHS6533Device::~CMarovexHS6533Device() {

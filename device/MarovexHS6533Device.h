@@ -24,9 +24,15 @@ class CMarovexHS6533Device : public CMarovexUSBDevice {
   // cost the UI thread a pause). Only the preview buttons follow the colours.
   void SendLightFrame() override;
 
+  static constexpr uint8_t kBuiltinLightModes = 9;
+
   virtual void BindDeviceControls();
 
   CHs6533Profiledata& Profile() { return m_profile; }
+
+ protected:
+  // A user light (mode 9 and above) plays its effect list.
+  void LightingDefaultStep() override;
 
  private:
   CHs6533Profiledata m_profile;

@@ -11,6 +11,10 @@ CMarovexMouseDevice::CMarovexMouseDevice() {
   m_syncTimerDelayMs = 50;
   m_dualEventRecords = true;
   m_lightingModes = MouseLightingModes();
+  m_peripheralModes = MousePeripheralModes();
+  m_peripheralLayout = MousePeripheralLayout();
+  // Modes 0..9 are built in; user light k is mode 10 + k.
+  m_profile.SetBuiltinModeCount(kBuiltinLightModes);
 }
 
 CMarovexMouseDevice::~CMarovexMouseDevice() {
@@ -25,6 +29,14 @@ void* CMarovexMouseDevice::GetInterface(std::string_view name) {
   if (DuiLib::EqualsNoCase(name, "MarovexMouseDevice"))
     return static_cast<CMarovexMouseDevice*>(this);
   return CMarovexUSBDevice::GetInterface(name);
+}
+
+void CMarovexMouseDevice::LightingDefaultStep() {
+  RunEffectListStep(LastPassTime(), GetLedFrame());
+}
+
+void CMarovexMouseDevice::OnEventCode(uint16_t code) {
+  if (code == kEventCodeGlow && CurrentLightParams().mode == kGlowMode) TriggerGlow();
 }
 
 bool CMarovexMouseDevice::IsWirelessLinkUp() {

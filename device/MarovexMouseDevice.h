@@ -27,6 +27,10 @@ class CMarovexMouseDevice : public CMarovexUSBDevice {
   // The key and LED buttons of the select panel inside "mouse_device_seting_layout".
   virtual void BindDeviceControls();
 
+  static constexpr uint8_t kBuiltinLightModes = 10;
+  static constexpr uint8_t kGlowMode = 6;
+  static constexpr uint16_t kEventCodeGlow = 0x0403;  // the mouse asks for a glow
+
   // The LED whose colour the logo button shows (set while the panel is built); -1 = none.
   void SetMouseLedIndex(int led) { m_logoLed = led; }
   int GetMouseLedIndex() const { return m_logoLed; }
@@ -34,6 +38,13 @@ class CMarovexMouseDevice : public CMarovexUSBDevice {
  private:
   int m_logoLed = -1;
 
+ protected:
+  // A user light (mode 10 and above) plays its effect list.
+  void LightingDefaultStep() override;
+  // 0x0403 starts a glow on every LED while the glow mode runs.
+  void OnEventCode(uint16_t code) override;
+
+ private:
   CMouseProfiledata& Profile() { return m_profile; }
 
  private:

@@ -11,6 +11,14 @@ CMarovexMousePadDevice::CMarovexMousePadDevice() {
   SetTicksPerPass(true);
   m_syncTimerDelayMs = 500;
   m_lightingModes = PadLightingModes();
+  m_peripheralModes = PadPeripheralModes();
+  m_peripheralLayout = PadPeripheralLayout();
+  // Modes 0..8 are built in; user light k is mode 9 + k.
+  m_profile.SetBuiltinModeCount(kBuiltinLightModes);
+}
+
+void CMarovexMousePadDevice::LightingDefaultStep() {
+  RunEffectListStep(LastPassTime(), GetLedFrame());
 }
 
 CMarovexMousePadDevice::~CMarovexMousePadDevice() {

@@ -19,9 +19,15 @@ class CMarovexMousePadDevice : public CMarovexUSBDevice {
   // Binds through BindDeviceControls.
   void BindKeyButtons() override;
 
+  static constexpr uint8_t kBuiltinLightModes = 9;
+
   virtual void BindDeviceControls();
 
   CBasicProfiledata& Profile() { return m_profile; }
+
+ protected:
+  // A user light (mode 9 and above) plays its effect list.
+  void LightingDefaultStep() override;
 
  private:
   CBasicProfiledata m_profile;

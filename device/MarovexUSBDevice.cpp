@@ -13,6 +13,7 @@
 #include "device/panel/DevicePowerPanel.h"
 #include "hid/HidDevice.h"
 #include "lighting/BaseEffects.h"
+#include "lighting/LevelLookup.h"
 #include "lighting/StepPhase.h"
 #include "profile/BasicProfiledata.h"
 #include "uilib/controls/UITabLayout.h"
@@ -212,7 +213,68 @@ int CMarovexUSBDevice::ShowKeyAssignments() {
   CBasicProfiledata* document = m_profileBinding.Document();
   if (!document) return 0;
   TakeLightSetting(document->GetLightInfo());
+  TakeLightingLists();
   return 1;
+}
+
+// ---- Override layer and user light player ----
+
+void CMarovexUSBDevice::SetLightList(std::vector<LightListRecord> records) {
+  std::lock_guard lock(m_lightingLock);
+  m_lightList.Set(std::move(records));
+  m_hasLightOverrides.store(m_lightList.HasValidRecords());
+}
+
+std::vector<LightListRecord> CMarovexUSBDevice::GetLightList() const {
+  std::lock_guard lock(m_lightingLock);
+  return m_lightList.Records();
+}
+
+void CMarovexUSBDevice::SetEffectList(std::vector<EffectListEntry> entries) {
+  std::lock_guard lock(m_lightingLock);
+  m_effectPlayer.SetList(std::move(entries));
+}
+
+std::vector<EffectListEntry> CMarovexUSBDevice::GetEffectList() const {
+  std::lock_guard lock(m_lightingLock);
+  return m_effectPlayer.Entries();
+}
+
+EffectListPlayerState CMarovexUSBDevice::GetEffectListState() const {
+  std::lock_guard lock(m_lightingLock);
+  return m_effectPlayer.State();
+}
+
+void CMarovexUSBDevice::RunOverrideLayer(uint32_t nowMs, LedFrame& frame) {
+  if (!m_hasLightOverrides.load()) return;
+  std::lock_guard lock(m_lightingLock);
+  m_lightList.Run(nowMs, frame);
+}
+
+void CMarovexUSBDevice::RunEffectListStep(uint32_t nowMs, LedFrame& frame) {
+  std::lock_guard lock(m_lightingLock);
+  m_effectPlayer.Step(nowMs, frame);
+}
+
+void CMarovexUSBDevice::TakeLightingLists() {
+  CBasicProfiledata* document = m_profileBinding.Document();
+  if (!document) return;
+  std::vector<LightListRecord> records;
+  for (const LightSetting& setting : document->GetLightList())
+    records.push_back(LightListRecordOf(setting));
+  SetLightList(std::move(records));
+  // The file is read outside the lock; only the exchange of the lists holds it.
+  const std::string lightingFile = LightingFilePath();
+  if (!lightingFile.empty()) document->LoadLightConfig(lightingFile);
+  std::vector<EffectListEntry> entries;
+  for (const LedEffectStep& step : document->GetLedEffectList())
+    entries.push_back(EffectListEntryOf(step));
+  SetEffectList(std::move(entries));
+}
+
+void CMarovexUSBDevice::TriggerGlow() {
+  std::lock_guard lock(m_glowRandomLock);
+  korvalen::TriggerGlow(m_keyStates, m_ledStates, GetLedCount(), m_glowRandom);
 }
 
 void CMarovexUSBDevice::RunBaseStep(BaseEffectStep step) {
@@ -415,6 +477,7 @@ void CMarovexUSBDevice::TakeLightSetting(const LightSetting& setting) {
 void CMarovexUSBDevice::RunLightParams(const LightParams& params) {
   if (m_light.Mode() != params.mode) {
     ClearKeyStates();
+    m_ledStates.Clear();
     SetPhase(0);
     SetColourIndex(0);
   }
@@ -575,26 +638,76 @@ void CMarovexUSBDevice::RunBaseEffect(BaseEffect effect) {
   }
 }
 
+void CMarovexUSBDevice::RunPeripheralEffect(PeripheralEffect effect, uint8_t mode) {
+  if (m_peripheralMode != mode) {
+    m_peripheralMode = mode;
+    m_streamer = {};
+  }
+  const LightParams params = m_light.Load();
+  uint8_t phase = m_effect.Phase();
+  switch (effect) {
+    case PeripheralEffect::Wave:
+      StepWave(phase, params, m_peripheralLayout.waveZones, m_peripheralLayout.waveSpacing,
+               m_ledFrame);
+      break;
+    case PeripheralEffect::LedStreamer:
+    case PeripheralEffect::ZoneStreamer: {
+      // A streamer starts from its seed cells (a mode change has cleared the ring).
+      bool dark = true;
+      for (int i = 0; i < KeyStates::kRingLength && dark; ++i) dark = m_keyStates.Ring(i) == 0;
+      if (dark) SeedStreamerRing(m_keyStates);
+      const ZoneTable zones =
+          effect == PeripheralEffect::ZoneStreamer ? m_peripheralLayout.streamerZones : ZoneTable{};
+      StepStreamer(phase, m_streamer, params, zones, mode, m_keyStates, m_ledFrame);
+      break;
+    }
+    case PeripheralEffect::Glow:
+      StepGlow(params, m_keyStates, m_ledStates, m_ledFrame);
+      break;
+    case PeripheralEffect::Dark:
+      break;
+  }
+  if (phase != m_effect.Phase()) m_effect.SetPhase(phase);
+}
+
 CMarovexUSBDevice::LightingPass CMarovexUSBDevice::LightingThreadStep(uint32_t nowMs) {
   if (!m_commandChannel.IsOpen()) return LightingPass::ChannelClosed;
   if (m_commandChannel.IsLightingSuspended()) return LightingPass::Suspended;
+  m_lastPassMs = nowMs;
   m_ticks.CountPass(nowMs);
-  const LightingModeRow* row = FindLightingMode(m_lightingModes, LightingThreadMode());
-  if (!row) {
-    LightingDefaultStep();
-    return LightingPass::Default;
-  }
+  const uint8_t mode = LightingThreadMode();
   const uint8_t speed = std::min<uint8_t>(LightingThreadSpeed(), LightTables::kTopLevel);
-  if (!m_ticks.TakeStep(row->ticksBySpeed[speed])) return LightingPass::Counted;
-  RunBaseEffect(row->effect);
-  return LightingPass::Stepped;
+  LightingPass pass = LightingPass::Counted;
+  if (const LightingModeRow* row = FindLightingMode(m_lightingModes, mode)) {
+    if (m_ticks.TakeStep(row->ticksBySpeed[speed])) {
+      RunBaseEffect(row->effect);
+      pass = LightingPass::Stepped;
+    }
+  } else if (const PeripheralModeRow* own = FindPeripheralMode(m_peripheralModes, mode)) {
+    if (own->effect != PeripheralEffect::Dark && m_ticks.TakeStep(IntervalTicks(speed))) {
+      RunPeripheralEffect(own->effect, mode);
+      pass = LightingPass::Stepped;
+    }
+  } else {
+    LightingDefaultStep();
+    pass = LightingPass::Default;
+  }
+  // The per-LED overrides are drawn over whatever the pass left, on every pass.
+  RunOverrideLayer(nowMs, m_ledFrame);
+  return pass;
 }
 
 uint32_t CMarovexUSBDevice::IdleTicksBeforeNextStep() const {
-  const LightingModeRow* row = FindLightingMode(m_lightingModes, LightingThreadMode());
-  if (!row) return 0;  // the default step runs on every pass
+  // The overrides move on every pass.
+  if (m_hasLightOverrides.load()) return 0;
+  const uint8_t mode = LightingThreadMode();
   const uint8_t speed = std::min<uint8_t>(LightingThreadSpeed(), LightTables::kTopLevel);
-  return m_ticks.IdleTicksBefore(row->ticksBySpeed[speed]);
+  if (const LightingModeRow* row = FindLightingMode(m_lightingModes, mode))
+    return m_ticks.IdleTicksBefore(row->ticksBySpeed[speed]);
+  const PeripheralModeRow* own = FindPeripheralMode(m_peripheralModes, mode);
+  if (own && own->effect != PeripheralEffect::Dark)
+    return m_ticks.IdleTicksBefore(IntervalTicks(speed));
+  return 0;  // the default step runs on every pass
 }
 
 void CMarovexUSBDevice::CountIdleTicks(uint32_t ticks, uint32_t nowMs) {

@@ -16,7 +16,8 @@
 // one synchronisation thread per attached event interface (arms a list-entry timer, nothing
 // else). The LED frame, the effect state, the light setting and the key states are shared without
 // a lock: each is made of atomic fields and entries, so a frame may mix two consecutive steps but
-// never reads a half-written entry.
+// never reads a half-written entry. The per-LED light list and the user light player are replaced
+// by the UI thread and run by the lighting thread under the lighting lock.
 
 #include <array>
 #include <atomic>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,14 +41,19 @@
 #include "device/panel/DeviceLightingPanel.h"
 #include "device/panel/DeviceProfilePanel.h"
 #include "hid/HidCommandChannel.h"
+#include "lighting/EffectListPlayer.h"
 #include "lighting/KeyStates.h"
 #include "lighting/LedEntry.h"
 #include "lighting/LedFrame.h"
+#include "lighting/LedStates.h"
 #include "lighting/LightEffectState.h"
+#include "lighting/LightList.h"
 #include "lighting/LightParams.h"
 #include "lighting/LightTables.h"
 #include "lighting/LightTickCounter.h"
 #include "lighting/LightingModes.h"
+#include "lighting/PeripheralEffects.h"
+#include "lighting/PeripheralModes.h"
 #include "uilib/controls/UIHorizontalLayout.h"
 #include "uilib/core/UIManager.h"
 
@@ -92,7 +99,7 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   enum class LightingPass {
     ChannelClosed,  // command channel not open: the thread pauses 100 ms
     Suspended,      // lighting suspended on the channel: no step
-    Counted,        // ticks counted, threshold not reached
+    Counted,        // ticks counted, no step (threshold not reached, or a mode without effect)
     Stepped,        // the mode's effect step ran
     Default,        // the mode has no entry: the subclass's default handling ran
   };
@@ -213,6 +220,36 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   void SetKeyIntensity(int key, uint8_t value) { m_keyStates.SetIntensity(key, value); }
   uint8_t GetKeyRing(int position) const { return m_keyStates.Ring(position); }
   void SetKeyRing(int position, uint8_t value) { m_keyStates.SetRing(position, value); }
+
+  // Per-LED hue and glow state of the reactive effects (the level is the key intensity).
+  LedStates& GetLedStates() { return m_ledStates; }
+  // Every LED starts a glow (rising, fully lit, a random hue). Any thread.
+  void TriggerGlow();
+
+  // The LED frame the lighting thread draws (GetLedColor / SetLedColor read and write entries).
+  LedFrame& GetLedFrame() { return m_ledFrame; }
+
+  // ---- Per-LED override layer and user light player, both under the lighting lock ----
+  // The light list draws LED i with record i over the running effect on every pass of the
+  // lighting thread; records past the LED count are ignored. Setting it starts every record
+  // afresh.
+  void SetLightList(std::vector<LightListRecord> records);
+  void ClearLightList() { SetLightList({}); }
+  std::vector<LightListRecord> GetLightList() const;
+  bool HasLightOverrides() const { return m_hasLightOverrides.load(); }
+  // The user light's effect list; setting it restarts the player at its first entry.
+  void SetEffectList(std::vector<EffectListEntry> entries);
+  void ClearEffectList() { SetEffectList({}); }
+  std::vector<EffectListEntry> GetEffectList() const;
+  EffectListPlayerState GetEffectListState() const;
+  // One pass of each on a frame (the device's own frame in the lighting thread).
+  void RunOverrideLayer(uint32_t nowMs, LedFrame& frame);
+  void RunOverrideLayer(LedFrame& frame) { RunOverrideLayer(NowTicks(), frame); }
+  void RunEffectListStep(uint32_t nowMs, LedFrame& frame);
+  // Takes the light list ("LightList") and the selected user light's effect list (through the
+  // kind's lighting file in the user folder) from the profile document; the player restarts.
+  // Without a document nothing changes.
+  void TakeLightingLists();
 
   // Per-LED state of the subclasses' effects, one 14-byte record per LED. Owned by the lighting
   // thread once it runs.
@@ -387,6 +424,10 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   virtual uint8_t LightingThreadSpeed() const;
   // A mode without a table entry, on every pass. Base: nothing.
   virtual void LightingDefaultStep();
+  // The clock value of the lighting pass running now.
+  uint32_t LastPassTime() const { return m_lastPassMs; }
+  // Whether the tick count has reached `threshold`; the count then starts over. Lighting thread.
+  bool TakeTickStep(uint32_t threshold) { return m_ticks.TakeStep(threshold); }
   // Every decoded event code, after the base handling of the sync request. Runs on the
   // synchronisation thread. Base: nothing.
   virtual void OnEventCode(uint16_t code);
@@ -408,6 +449,9 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
 
   // Configuration the subclasses set in their constructors.
   LightingModeTable m_lightingModes;
+  // The modes with the kind's own effects, and where they run (mouse, mouse pad, headset).
+  PeripheralModeTable m_peripheralModes;
+  PeripheralLayout m_peripheralLayout{};
   std::string m_lightingExitLog = "MS灯光线程设定退出";
   std::string m_syncExitLog = "MS设备同步线程设定退出";
   uint32_t m_syncTimerDelayMs = 500;  // delay of timer 1002 after a sync request
@@ -437,6 +481,8 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   void RunLightParams(const LightParams& params);
   // Runs a base effect through its virtual step operation, so a product's own version runs.
   void RunBaseEffect(BaseEffect effect);
+  // Runs one of the kind's own effects for `mode` (lighting thread).
+  void RunPeripheralEffect(PeripheralEffect effect, uint8_t mode);
   DuiLib::CTabLayoutUI* FindTab(std::string_view name);
 
   // Links.
@@ -482,6 +528,18 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   MusicColourWords m_musicColour{};
   SharedEffectState m_effect;
   KeyStates m_keyStates;
+  LedStates m_ledStates;
+  HueRandom m_glowRandom;
+  std::mutex m_glowRandomLock;
+  // The lighting lock: the light list and the user light player.
+  mutable std::mutex m_lightingLock;
+  LightList m_lightList;
+  EffectListPlayer m_effectPlayer;
+  std::atomic<bool> m_hasLightOverrides{false};
+  // Lighting thread only: the streamer's turn and the mode the own effect state belongs to.
+  StreamerState m_streamer;
+  int m_peripheralMode = -1;
+  uint32_t m_lastPassMs = 0;
 
   // Flags.
   std::atomic<int> m_lightingOutputEnabled{1};

@@ -1,6 +1,7 @@
 #include "profile/BasicProfiledata.h"
 
 #include "common/DebugLog.h"
+#include "profile/LightEffectFile.h"
 #include "profile/ProfileFiles.h"
 #include "profile/ProfileJson.h"
 
@@ -23,13 +24,6 @@ void WriteKeyList(Json::Value& section, const std::vector<KeyAssignmentRecord>& 
   for (size_t i = 0; i < keys.size(); ++i) {
     JsonMemberForWrite(JsonElementForWrite(list, i), "Assignment") = keys[i].assignment.Pack();
   }
-}
-
-// A user light's effect file is named by its identifier; one that could leave the folder is
-// refused.
-bool IsPlainFileName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -168,17 +162,7 @@ std::vector<LedEffectStep> CBasicProfiledata::GetLedEffectList() {
   const Json::Value& lights = JsonElement(JsonMember(m_lightConfig, "LightInfo"), m_deviceIndex);
   const std::string guid = JsonString(JsonMember(JsonElement(lights, entry), "Guid"));
   if (guid.empty()) return m_ledEffects;
-  if (!IsPlainFileName(guid + ".light")) {
-    DebugLog("user light identifier refused: %s\n", guid.c_str());
-    return m_ledEffects;
-  }
-
-  ProfileFile file = ReadProfileFile(m_lightConfigFolder + guid + ".light");
-  const Json::Value& steps = JsonMember(file.document, "LEDEffectList");
-  if (steps.isArray()) {
-    m_ledEffects.reserve(steps.size());
-    for (const Json::Value& step : steps) m_ledEffects.push_back(LedEffectStep::FromJson(step));
-  }
+  m_ledEffects = ReadLightEffectFile(m_lightConfigFolder, guid).steps;
   return m_ledEffects;
 }
 

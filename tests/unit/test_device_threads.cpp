@@ -54,8 +54,11 @@ std::unique_ptr<CMarovexUSBDevice> MakeDevice(Kind kind) {
 struct ModeCase {
   Kind kind;
   uint8_t mode;
-  const char* step;  // nullptr: no base step, the default handling runs
+  // nullptr: no base step, the default handling runs; kOwnStep: the kind's own effect steps.
+  const char* step;
 };
+
+constexpr const char* kOwnStep = "own";
 
 class LightingModeTest : public ::testing::TestWithParam<ModeCase> {
  protected:
@@ -66,9 +69,13 @@ class LightingModeTest : public ::testing::TestWithParam<ModeCase> {
     SetLighting(device, mode, 4, 4, 1, 0);
     CMarovexUSBDevice::LightingPass last = CMarovexUSBDevice::LightingPass::Counted;
     // Enough passes for the slowest threshold at speed 4 (7 ticks, 2 ms apart).
-    for (uint32_t t = 2; t <= 40 && device.ran.empty(); t += 2) last = device.LightingThreadStep(t);
+    for (uint32_t t = 2; t <= 40 && device.ran.empty(); t += 2) {
+      last = device.LightingThreadStep(t);
+      if (last == CMarovexUSBDevice::LightingPass::Stepped && device.ran.empty()) break;
+    }
     if (device.ran.empty()) {
-      EXPECT_EQ(last, CMarovexUSBDevice::LightingPass::Default);
+      EXPECT_EQ(last, GetParam().step == kOwnStep ? CMarovexUSBDevice::LightingPass::Stepped
+                                                  : CMarovexUSBDevice::LightingPass::Default);
     }
     return device.ran;
   }
@@ -91,7 +98,7 @@ TEST_P(LightingModeTest, ModeByteSelectsTheBaseStep) {
       ran = Run<CMarovexHS6533Device>(c.mode);
       break;
   }
-  if (c.step)
+  if (c.step && c.step != kOwnStep)
     EXPECT_EQ(ran, (std::vector<std::string>{c.step}));
   else
     EXPECT_TRUE(ran.empty());
@@ -107,12 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{Kind::Mouse, 2, "Breathing"}, ModeCase{Kind::Mouse, 3, "Static"},
         ModeCase{Kind::Mouse, 4, "Flash"}, ModeCase{Kind::Mouse, 7, "BreathingCycle"},
         ModeCase{Kind::Mouse, 8, "FlashCycle"}, ModeCase{Kind::Mouse, 9, "Off"},
-        ModeCase{Kind::Mouse, 0, nullptr}, ModeCase{Kind::Mouse, 6, nullptr},
+        ModeCase{Kind::Mouse, 0, kOwnStep}, ModeCase{Kind::Mouse, 5, kOwnStep},
+        ModeCase{Kind::Mouse, 6, kOwnStep}, ModeCase{Kind::Mouse, 10, nullptr},
         ModeCase{Kind::MousePad, 1, "Spectrum"}, ModeCase{Kind::MousePad, 2, "Breathing"},
         ModeCase{Kind::MousePad, 3, "Static"}, ModeCase{Kind::MousePad, 4, "Flash"},
-        ModeCase{Kind::MousePad, 8, "Off"}, ModeCase{Kind::MousePad, 7, nullptr},
-        ModeCase{Kind::Headset, 1, "Spectrum"}, ModeCase{Kind::Headset, 3, "Static"},
-        ModeCase{Kind::Headset, 8, "Off"}, ModeCase{Kind::Headset, 9, nullptr}));
+        ModeCase{Kind::MousePad, 8, "Off"}, ModeCase{Kind::MousePad, 0, kOwnStep},
+        ModeCase{Kind::MousePad, 6, kOwnStep}, ModeCase{Kind::MousePad, 7, kOwnStep},
+        ModeCase{Kind::MousePad, 9, nullptr}, ModeCase{Kind::Headset, 0, kOwnStep},
+        ModeCase{Kind::Headset, 7, kOwnStep}, ModeCase{Kind::Headset, 1, "Spectrum"},
+        ModeCase{Kind::Headset, 3, "Static"}, ModeCase{Kind::Headset, 8, "Off"},
+        ModeCase{Kind::Headset, 9, nullptr}));
 
 TEST(LightingPassTest, ClosedOrSuspendedChannelRunsNoStep) {
   StepRecorder<CMarovexMouseDevice> device;
@@ -143,7 +154,7 @@ TEST(LightingPassTest, IdleTicksAreCountedAtOnce) {
   EXPECT_EQ(pad.ran.size(), 1u);
   EXPECT_EQ(pad.IdleTicksBeforeNextStep(), 27u);
 
-  SetLighting(pad, 7, 4, 0, 1, 0);  // no table entry: the default step runs on every pass
+  SetLighting(pad, 9, 4, 0, 1, 0);  // a user light: the player runs on every pass
   EXPECT_EQ(pad.IdleTicksBeforeNextStep(), 0u);
 
   // Clock-counted: after its idle ticks the next pass counts the last one and steps.
@@ -262,6 +273,35 @@ TEST_F(DeviceFixture, LightingThreadRunsTheEffectBesideTheFrameTimer) {
   SetLighting(*device, 8, 4, 4, 0, 0);  // off
   EXPECT_TRUE(Host().PumpUntil([&] { return frameShows(0, 0); }));
   device->StopLightingThread();
+}
+
+// The UI thread replaces the light list and the user light's steps while the lighting thread
+// draws them: both sides take the lighting lock (run under ThreadSanitizer too).
+TEST_F(DeviceFixture, ListsAreReplacedWhileTheLightingThreadDrawsThem) {
+  CMarovexMousePadDevice pad;
+  pad.SetLedCount(15);
+  pad.CommandChannel().SetOpen(true);
+  SetLighting(pad, 9, 4, 4, 0, 0);  // a user light
+  pad.SetEffectList({EffectListEntry{.mode = 1, .brightness = 4, .red = 1, .timeMs = 1}});
+  pad.StartLightingThread();
+  EXPECT_TRUE(Host().PumpUntil([&] { return pad.GetLedColor(0) == PackLedColour(1, 0, 0, 255); }));
+  for (uint8_t round = 1; round <= 20; ++round) {
+    std::vector<LightListRecord> records(static_cast<size_t>(round), LightListRecord{});
+    records.back() = LightListRecord{.mode = 1, .brightness = 4, .blue = round, .valid = 1};
+    pad.SetLightList(records);
+    pad.SetEffectList({EffectListEntry{.mode = 1, .brightness = 4, .red = round, .timeMs = 1},
+                       EffectListEntry{.mode = 5, .brightness = 4, .timeMs = 1}});
+  }
+  // Record 19 lies past the 15 LEDs; the steps alternate every millisecond.
+  EXPECT_TRUE(Host().PumpUntil([&] { return pad.GetLedColor(0) == PackLedColour(20, 0, 0, 255); }));
+  pad.SetLightList({{}, {}, LightListRecord{.mode = 1, .brightness = 4, .blue = 7, .valid = 1}});
+  EXPECT_TRUE(Host().PumpUntil([&] { return pad.GetLedColor(2) == PackLedColour(0, 0, 7, 255); }));
+  pad.ClearLightList();
+  pad.ClearEffectList();
+  EXPECT_TRUE(
+      Host().PumpUntil([&] { return pad.GetLedColor(0) == 0u && pad.GetLedColor(2) == 0u; }));
+  pad.StopLightingThread();
+  EXPECT_TRUE(pad.GetEffectList().empty());
 }
 
 // ---- Synchronisation thread against the simulator ----
