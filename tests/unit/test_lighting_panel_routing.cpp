@@ -279,6 +279,11 @@ TEST_F(LightingPanelRoutingTest, ScriptColoursOfTheCurrentGroupTakeThePanelsPath
   EXPECT_EQ(CustomKeyColours(*keyboard, 3).at(100).green, 9);
   ASSERT_TRUE(ClearCustomKeyColours(*keyboard, 3));
   EXPECT_EQ(CustomKeyColours(*keyboard, 3).at(100).green, 0);
+  // Painting with no group chosen changes the frame and the keyboard but stores nothing.
+  const Json::Value stored = Profile()["CustomLightMode"];
+  ASSERT_TRUE(PaintCustomColours(*keyboard, {31}, {4, 5, 6}, -1, true));
+  EXPECT_EQ(GroupColour(1, 31), (std::vector<uint8_t>{4, 5, 6}));
+  EXPECT_EQ(Profile()["CustomLightMode"], stored);
   EXPECT_FALSE(SetCustomKeyColour(*keyboard, 5, 30, {1, 2, 3}));
   EXPECT_FALSE(SetCustomKeyColour(*keyboard, 1, 170, {1, 2, 3}));
 }
@@ -296,7 +301,14 @@ TEST_F(LightingPanelRoutingTest, MusicColoursSwitchBetweenForegroundAndBackgroun
   EXPECT_EQ(s.fgRed, 0x40);
   EXPECT_EQ(s.sevenColor, 0);
 
+  // Editing the background: a picked colour leaves the seven-colour flag alone.
+  Click("deng_7audiocolor_check");
+  ASSERT_EQ(keyboard->Profile().GetAudioLightInfo().sevenColor, 1);
   Click("audio_BkColor_check");
+  PickPalette("deng_audioColor_Pallet", 0xFF010203);
+  EXPECT_EQ(keyboard->Profile().GetAudioLightInfo().bkRed, 1);
+  EXPECT_EQ(keyboard->Profile().GetAudioLightInfo().fgRed, 0x40);
+  EXPECT_EQ(keyboard->Profile().GetAudioLightInfo().sevenColor, 1);
   EXPECT_TRUE(Selected("audio_BkColor_check"));
   EXPECT_FALSE(Selected("audio_FgColor_check"));
   EXPECT_FALSE(Enabled("deng_7audiocolor_check"));
@@ -321,6 +333,28 @@ TEST_F(LightingPanelRoutingTest, SameModeCarriesTheEffectToTheMouse) {
   EXPECT_TRUE(keyboard->CommandChannel().IsLightingSuspended());
   Slide("deng_light_slider", 1);
   EXPECT_FALSE(keyboard->CommandChannel().IsLightingSuspended());
+}
+
+TEST_F(LightingPanelRoutingTest, MousePanelOffersTheMousesModes) {
+  window->ShowEntry(0, true, true);
+  CMarovexUSBDevice* mouse = window->ActiveDevice();
+  ASSERT_NE(mouse, keyboard);
+  CLightControlUI* mousePanel = CMainWnd::LightPanelOf(mouse);
+  ASSERT_NE(mousePanel, nullptr);
+  auto* combo = static_cast<CComboUI*>(
+      mouse->FindSubControl("light_combo_modeSelect")->GetInterface("Combo"));
+  ASSERT_EQ(combo->GetCount(), 10);
+  combo->SelectItem(3);
+  EXPECT_EQ(mouse->CurrentLightParams().mode, 3);
+  EXPECT_FALSE(mouse->FindSubControl("deng_7color_check")->IsEnabled());
+  EXPECT_TRUE(mouse->FindSubControl("deng_color_layout")->IsEnabled());
+  EXPECT_TRUE(mouse->FindSubControl("deng_same_mode")->IsVisible());
+  // The keyboard's own groups stay hidden on the mouse.
+  EXPECT_FALSE(mouse->FindSubControl("lightcustom_layout")->IsVisible());
+  // Key clicks on the mouse paint nothing.
+  const uint32_t before = mouse->GetLedColor(0);
+  mouse->FindSubControl("key_0")->Activate();
+  EXPECT_EQ(mouse->GetLedColor(0), before);
 }
 
 TEST_F(LightingPanelRoutingTest, PanelFollowsChangesMadeElsewhere) {
