@@ -9,6 +9,7 @@
 #include "common/DebugLog.h"
 #include "platform/RegisteredMessages.h"
 #include "ui/DeviceProfileUI.h"
+#include "ui/LightControlUI.h"
 #include "ui/MpDevicePowerUI.h"
 #include "uilib/controls/StandardControls.h"
 #include "uilib/core/UIManager.h"
@@ -119,6 +120,7 @@ std::optional<int> Application::Start() {
   RegisterDeviceOptionClass();
   RegisterPowerPanelClass();
   RegisterProfilePanelClass();
+  RegisterLightControlClass();
 
   RegisterProgramMessages();
 

@@ -177,6 +177,10 @@ bool CDeviceOptionUI::PreviewShown() const {
 
 void CDeviceOptionUI::OnFrameTimer() {
   const bool shown = PreviewShown();
+  // The setting may have changed on its own (the product's sync request, the ready sequence, a
+  // game event): the lighting panel follows it.
+  if (IDeviceLightingPanel* panel = m_device->GetLightingPanel())
+    panel->FollowLightSetting(m_device->GetLightParams());
   if (shown) {
     // The worker sends the frames; the buttons show the colours from here.
     m_device->ShowLedPreview();

@@ -98,7 +98,7 @@ void CMainWnd::Notify(TNotifyUI& msg) {
   } else if (msg.sType == DUI_MSGTYPE_CLICK) {
     OnCaptionClick(msg);
     return;
-  } else if (!OnKeyboardNotify(msg)) {
+  } else if (!OnLightingNotify(msg) && !OnKeyboardNotify(msg)) {
     OnProfileNotify(msg);
   }
   NotifyPump(msg);
@@ -112,7 +112,7 @@ void CMainWnd::OnCaptionClick(TNotifyUI& msg) {
     HideToTray();
   } else if (EqualsNoCase(name, "minbtn")) {
     DuiLib::SendMessage(GetHWND(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  } else if (!OnProfileClick(name) && !OnKeyboardClick(name)) {
+  } else if (!OnProfileClick(name) && !OnKeyboardClick(name) && !OnLightingClick(msg)) {
     NotifyPump(msg);
   }
 }

@@ -34,6 +34,7 @@ class CMarovexKeyboardDevice;
 class CDeviceOptionUI;
 class CDeviceProfileUI;
 class CMpDevicePowerUI;
+class CLightControlUI;
 
 // Worker threads of the main window with the stop event (parameter block) each one uses.
 enum MainWorker : size_t {
@@ -156,6 +157,23 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   bool OnKeyboardClick(const std::string& name);
   // Option changes and slider moves of the keyboard settings tab; false for other controls.
   bool OnKeyboardNotify(DuiLib::TNotifyUI& msg);
+
+  // ---- Lighting panel of the active device (MainWndLighting.cpp) ----
+  // The lighting panel ("LightControlItem") of a device's page, or null.
+  static CLightControlUI* LightPanelOf(CMarovexUSBDevice* device);
+  CLightControlUI* ActiveLightPanel() const;
+  // A new device page: its panel gets the kind's modes and shows the device's setting.
+  void BindLightingPanel(CMarovexUSBDevice* device);
+  // The panel shows the device's current light setting (and a keyboard's stored music colours)
+  // when they changed since it last showed them.
+  void FollowLightSetting(CMarovexUSBDevice* device);
+  // Notifications and clicks of the lighting panel and the key clicks of the lighting page;
+  // false for other controls.
+  bool OnLightingNotify(DuiLib::TNotifyUI& msg);
+  bool OnLightingClick(DuiLib::TNotifyUI& msg);
+  // The colour swatch buttons would open the palette dialog, which is not there yet: this only
+  // logs.
+  void PickColour(bool music);
 
   // ---- What scripts see (the device API) ----
   // Called on the UI thread with the kind row of a device whose state others may show changed:

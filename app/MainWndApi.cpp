@@ -15,6 +15,10 @@ bool CMainWnd::IsDeviceShown(const CMarovexUSBDevice* device) const {
 }
 
 void CMainWnd::NotifyDeviceChanged(const CMarovexUSBDevice* device) {
+  // What changed may be the light setting (a profile switch, a script): the panel follows.
+  for (const auto& devices : m_kindDevices)
+    for (CMarovexUSBDevice* d : devices)
+      if (d == device) FollowLightSetting(d);
   if (!m_deviceObserver || !device) return;
   int kindRow = -1;
   {

@@ -145,6 +145,7 @@ CMarovexUSBDevice* CMainWnd::CreateDevicePanel(int slot) {
   device->SetKindIndex(ToInt(family->kindIndex));
   device->SetLightingFileStem(std::string(family->lightingFileStem));
   device->BindKeyButtons();
+  BindLightingPanel(device);
   device->SetThreadTag(std::string(family->threadTag));
   // Tests that drive everything on the UI thread keep the device's transfers there too.
   if (m_workersEnabled) device->StartIoWorker();

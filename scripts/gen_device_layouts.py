@@ -4,7 +4,8 @@
 Every layout has the device class as its root, the profile panel ("DeviceProfileItem") across the
 top of the page, a SelectPanel whose DeviceKeyButton children are the on-screen keys ("key_N")
 and LEDs (user data "light_M"), and the two tab layouts that pick the function pages
-("device_function_switch" holding "device_key_function_switch").
+("device_function_switch" holding "device_key_function_switch"), whose first page holds the
+lighting panel ("LightControlItem").
 
 The keyboard's logical key index is its LED index, 21 x matrix row + matrix column, so each key
 button carries the same number in its name and in its user data.
@@ -104,7 +105,11 @@ def function_switch(indent, system_page=None):
         pad + '  <VerticalLayout name="device_function_page_0">',
         pad + '    <TabLayout name="device_key_function_switch">',
     ]
-    for k in range(3):
+    # Key function page 0 is the lighting page (function page 1) of every device.
+    lines.append(pad + '      <VerticalLayout name="device_key_function_page_0">')
+    lines.append(pad + '        <LightSetControlUI name="LightControlItem"/>')
+    lines.append(pad + '      </VerticalLayout>')
+    for k in range(1, 3):
         lines.append(pad + '      <VerticalLayout name="device_key_function_page_%d"/>' % k)
     lines.append(pad + "    </TabLayout>")
     lines.append(pad + "  </VerticalLayout>")

@@ -12,6 +12,7 @@
 #include "common/DataFolders.h"
 #include "common/DebugLog.h"
 #include "ui/DeviceProfileUI.h"
+#include "ui/LightControlUI.h"
 #include "ui/MpDevicePowerUI.h"
 #include "uilib/controls/StandardControls.h"
 #include "uilib/core/UIManager.h"
@@ -34,6 +35,7 @@ class ProgramFixture : public ::testing::Test {
     RegisterDeviceOptionClass();
     RegisterPowerPanelClass();
     RegisterProfilePanelClass();
+    RegisterLightControlClass();
     programFolder = std::string(KORVALEN_RUNTIME_DIR) + "/";
     SetProgramFolderForTesting(programFolder);
     DuiLib::CPaintManagerUI::SetInstancePath(programFolder);
