@@ -14,6 +14,7 @@
 #include "device/MarovexKeyboardDevice.h"
 #include "device/MarovexUSBDevice.h"
 #include "profile/LightingLists.h"
+#include "ui/ColorSelectWnd.h"
 #include "ui/ColourText.h"
 #include "ui/LightControlUI.h"
 #include "uilib/controls/UIOption.h"
@@ -96,11 +97,6 @@ void CMainWnd::FollowLightSetting(CMarovexUSBDevice* device) {
   }
 }
 
-void CMainWnd::PickColour(bool music) {
-  // The palette dialog comes later; until then the swatch button opens nothing.
-  DebugLog("palette dialog not available (%s colour)", music ? "music" : "light");
-}
-
 // ---- Changes ------------------------------------------------------------------------------------
 
 namespace {
@@ -129,6 +125,37 @@ void TakeMusicColour(CMarovexUSBDevice& device, uint32_t argb) {
 }
 
 }  // namespace
+
+void CMainWnd::PickColour(bool music) {
+  CMarovexUSBDevice* device = ActiveDevice();
+  CLightControlUI* panel = ActiveLightPanel();
+  if (!device || !panel) return;
+  uint32_t current = 0xFF000000;
+  bool rainbowAvailable = false;
+  if (music) {
+    const AudioLightSetting s = CLightControlUI::AudioSettingOf(device->GetLightColor(true));
+    current |= s.colorType == 1 ? uint32_t(s.fgRed) << 16 | uint32_t(s.fgGreen) << 8 | s.fgBlue
+                                : uint32_t(s.bkRed) << 16 | uint32_t(s.bkGreen) << 8 | s.bkBlue;
+  } else {
+    const LightParams p = device->CurrentLightParams();
+    current |= uint32_t(p.red) << 16 | uint32_t(p.green) << 8 | p.blue;
+    // The dialog offers the rainbow where the mode does.
+    if (CControlUI* check = m_pm.FindSubControlByName(panel, "deng_7color_check"))
+      rainbowAvailable = check->IsVisible() && check->IsEnabled();
+  }
+  PickedColour picked;
+  if (!korvalen::PickColour(GetHWND(), m_pm.GetDPIObj()->GetDPI(), current, rainbowAvailable,
+                            &picked))
+    return;
+  if (music) {
+    TakeMusicColour(*device, picked.colour);
+  } else if (picked.rainbow) {
+    ChangeLightRainbow(*device, true, m_screenWidth, m_screenHeight);
+  } else {
+    ChangeLightColour(*device, RedOf(picked.colour), GreenOf(picked.colour), BlueOf(picked.colour),
+                      m_screenWidth, m_screenHeight);
+  }
+}
 
 bool CMainWnd::OnLightingNotify(TNotifyUI& msg) {
   if (!msg.pSender) return false;

@@ -20,6 +20,7 @@
 #include "uilib/controls/UIOption.h"
 #include "uilib/controls/UISlider.h"
 #include "uilib/core/UIBase.h"
+#include "uilib/core/UIWindow.h"
 
 namespace korvalen {
 namespace {
@@ -223,6 +224,34 @@ TEST_F(LightingPanelRoutingTest, PaletteAndSwatchColourEndTheRainbow) {
   EXPECT_EQ(Params().at(kGreenByte), (swatch >> 8) & 0xFF);
   EXPECT_EQ(Params().at(kBlueByte), swatch & 0xFF);
   EXPECT_EQ(Profile()["LightInfo"]["MultiColor"].asInt(), 0);
+}
+
+TEST_F(LightingPanelRoutingTest, TheSwatchButtonOpensThePaletteDialogAndTakesItsColour) {
+  Select("light_combo_modeSelect", 1);
+  // The dialog is answered as a user would: a typed colour and OK, or the close button.
+  std::string edit = "color_edit_g", button = "okbtn";
+  uint32_t shown = 0;
+  host.SetModalDriver([&](CWindowWnd* w) {
+    CPaintManagerUI& pm = static_cast<WindowImplBase*>(w)->GetPaintManager();
+    pm.UpdateLayout();
+    shown = pm.FindControl("color_show_btn")->GetBkColor();
+    pm.FindControl(edit)->SetText("200");
+    pm.SendNotify(pm.FindControl(edit), DUI_MSGTYPE_KILLFOCUS);
+    pm.FindControl(button)->Activate();
+  });
+  PickPalette("deng_Color_Pallet", 0xFF102030);
+  Click("deng_colordp_btn");
+  EXPECT_EQ(shown, 0xFF102030u) << "the dialog opens with the current colour";
+  EXPECT_EQ(Params().at(kRedByte), 0x10);
+  EXPECT_EQ(Params().at(kGreenByte), 200);
+  EXPECT_EQ(Params().at(kBlueByte), 0x30);
+  EXPECT_EQ(Control("deng_edit_G")->GetText(), "200");
+
+  edit = "color_edit_b";
+  button = "closebtn";
+  Click("deng_colordp_btn");
+  EXPECT_EQ(Params().at(kBlueByte), 0x30) << "a closed dialog changes nothing";
+  host.SetModalDriver(nullptr);
 }
 
 TEST_F(LightingPanelRoutingTest, PaintedKeysReachTheGroupOnTheKeyboardAndInTheProfile) {
