@@ -306,6 +306,17 @@ DeviceApiStatus CDeviceApi::ExportProfile(ApiFamily family, const std::string& p
   return RunAction(family, target, ProfileAction::Export, path);
 }
 
+namespace {
+
+// The modes the product's lighting panel lists; the built-in table when the list is missing.
+std::vector<ApiLightMode> ModesOf(const CMarovexUSBDevice& device) {
+  const LightingLists lists = ReadDeviceLightingLists(device);
+  std::vector<ApiLightMode> modes = LightModeNames(lists.modes);
+  return modes.empty() ? LightModeNames(device.LightingModes()) : modes;
+}
+
+}  // namespace
+
 DeviceApiResult<std::vector<ApiLightMode>> CDeviceApi::LightModes(ApiFamily family) {
   DeviceApiResult<std::vector<ApiLightMode>> out;
   CMarovexUSBDevice* device = DeviceOf(family);
@@ -313,7 +324,7 @@ DeviceApiResult<std::vector<ApiLightMode>> CDeviceApi::LightModes(ApiFamily fami
     out.status = Error(DeviceApiError::NotPresent, "not plugged in");
     return out;
   }
-  out.value = LightModeNames(device->LightingModes());
+  out.value = ModesOf(*device);
   return out;
 }
 
@@ -321,7 +332,7 @@ DeviceApiResult<ApiLightSetting> CDeviceApi::GetLight(ApiFamily family) {
   Target target;
   DeviceApiResult<ApiLightSetting> out;
   if (out.status = FindTarget(family, &target); !out.ok()) return out;
-  out.value = LightSettingText(target.device->CurrentLightParams(), target.device->LightingModes());
+  out.value = LightSettingText(target.device->CurrentLightParams(), ModesOf(*target.device));
   return out;
 }
 
@@ -331,7 +342,7 @@ DeviceApiStatus CDeviceApi::SetLight(ApiFamily family, const ApiLightSetting& ch
   if (changes.empty()) return Error(DeviceApiError::InvalidArgument, "no light setting given");
   LightParams params = target.device->CurrentLightParams();
   if (DeviceApiStatus status =
-          ApplyLightSettingText(changes, target.device->LightingModes(), &params);
+          ApplyLightSettingText(changes, ModesOf(*target.device), &params);
       !status.ok())
     return status;
   ApplyLightSetting(*target.device, params, m_window.ScreenWidth(), m_window.ScreenHeight());

@@ -9,10 +9,14 @@
 #include <functional>
 
 #include "lighting/LightParams.h"
+#include "profile/LightingLists.h"
 
 namespace korvalen {
 
 class CMarovexUSBDevice;
+
+// The device's lighting lists: its kind's modes from default_light.json and its user lights.
+LightingLists ReadDeviceLightingLists(const CMarovexUSBDevice& device);
 
 void ApplyLightSetting(CMarovexUSBDevice& device, const LightParams& params, int screenWidth,
                        int screenHeight);

@@ -85,9 +85,41 @@ std::vector<ApiLightMode> LightModeNames(LightingModeTable table) {
   return modes;
 }
 
+std::vector<ApiLightMode> LightModeNames(const std::vector<LightModeEntry>& listed) {
+  std::vector<ApiLightMode> modes;
+  for (size_t i = 0; i < listed.size() && i <= 0xFF; ++i) {
+    if (!listed[i].visible) continue;
+    std::string name;
+    for (unsigned char c : listed[i].name) {
+      if (std::isalnum(c))
+        name += static_cast<char>(std::tolower(c));
+      else if ((c == ' ' || c == '-' || c == '_') && !name.empty() && name.back() != '-')
+        name += '-';
+    }
+    while (!name.empty() && name.back() == '-') name.pop_back();
+    const bool taken = std::any_of(modes.begin(), modes.end(),
+                                   [&](const ApiLightMode& m) { return m.name == name; });
+    // A bare number would read as a mode number.
+    const bool numeric = std::all_of(name.begin(), name.end(),
+                                     [](unsigned char c) { return std::isdigit(c) != 0; });
+    if (taken || numeric) name = "mode-" + std::to_string(i);
+    modes.push_back({static_cast<uint8_t>(i), name});
+  }
+  return modes;
+}
+
 ApiLightSetting LightSettingText(const LightParams& params, LightingModeTable table) {
+  return LightSettingText(params, LightModeNames(table));
+}
+
+DeviceApiStatus ApplyLightSettingText(const ApiLightSetting& changes, LightingModeTable table,
+                                      LightParams* params) {
+  return ApplyLightSettingText(changes, LightModeNames(table), params);
+}
+
+ApiLightSetting LightSettingText(const LightParams& params, const std::vector<ApiLightMode>& modes) {
   std::string modeName = "mode-" + std::to_string(params.mode);
-  for (const ApiLightMode& m : LightModeNames(table))
+  for (const ApiLightMode& m : modes)
     if (m.number == params.mode) modeName = m.name;
   char colour[8];
   std::snprintf(colour, sizeof colour, "%02X%02X%02X", params.red, params.green, params.blue);
@@ -100,10 +132,9 @@ ApiLightSetting LightSettingText(const LightParams& params, LightingModeTable ta
           {"rainbow", params.multiColor != 0 ? "on" : "off"}};
 }
 
-DeviceApiStatus ApplyLightSettingText(const ApiLightSetting& changes, LightingModeTable table,
-                                      LightParams* params) {
+DeviceApiStatus ApplyLightSettingText(const ApiLightSetting& changes,
+                                      const std::vector<ApiLightMode>& modes, LightParams* params) {
   LightParams next = *params;
-  const std::vector<ApiLightMode> modes = LightModeNames(table);
   bool colourGiven = false;
   bool rainbowGiven = false;
   for (const auto& [rawKey, value] : changes) {

@@ -61,9 +61,7 @@ CLightControlUI* CMainWnd::ActiveLightPanel() const {
 void CMainWnd::BindLightingPanel(CMarovexUSBDevice* device) {
   CLightControlUI* panel = LightPanelOf(device);
   if (!panel) return;
-  const LightingLists lists = ReadLightingLists(
-      device->DefaultDataFolder() + "default_light.json",
-      device->UserDataFolder() + device->GetLightingFileStem() + ".config", device->GetKindIndex());
+  const LightingLists lists = ReadDeviceLightingLists(*device);
   int type = device->GetDeviceType();
   if (type == DeviceType::KeyboardWireless) type = DeviceType::KeyboardWired;
   if (type == DeviceType::MouseWireless) type = DeviceType::MouseWired;

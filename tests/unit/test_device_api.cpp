@@ -372,5 +372,49 @@ TEST(LightSettingTextTest, ModeNamesAreUniquePerProduct) {
   }
 }
 
+TEST(LightSettingTextTest, ListedModesAreNamedByTheirListNameAndNumberedByPosition) {
+  const std::vector<LightModeEntry> listed = {
+      {"No effect", false, 0}, {"Colour cycle", true, 1}, {"Static", true, 2},
+      {"  Static ", true, 3},  {"", true, 4},              {"2", true, 5},
+      {"Key_order  wave!", true, 6}};
+  const std::vector<ApiLightMode> modes = LightModeNames(listed);
+  std::vector<std::pair<int, std::string>> got;
+  for (const ApiLightMode& m : modes) got.emplace_back(m.number, m.name);
+  EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{{1, "colour-cycle"},
+                                                           {2, "static"},
+                                                           {3, "mode-3"},
+                                                           {4, "mode-4"},
+                                                           {5, "mode-5"},
+                                                           {6, "key-order-wave"}}));
+  LightParams params;
+  ASSERT_TRUE(ApplyLightSettingText({{"mode", "Colour-Cycle"}}, modes, &params).ok());
+  EXPECT_EQ(params.mode, 1);
+  EXPECT_EQ(ApplyLightSettingText({{"mode", "no-effect"}}, modes, &params).error,
+            DeviceApiError::InvalidArgument)
+      << "a hidden mode is not offered";
+}
+
+TEST_F(DeviceApiTest, ModesAreTheOnesTheLightingPanelLists) {
+  setup->Keyboard().PlugCable();
+  ASSERT_TRUE(window->RunDiscoveryPass());
+  host.AdvanceTime(1500);
+  auto modes = api->LightModes(ApiFamily::Keyboard);
+  ASSERT_TRUE(modes.ok());
+  const LightingLists lists = ReadLightingLists(
+      testing::ProgramFixture::programFolder + "DefaultData/default_light.json", "", 0);
+  size_t visible = 0;
+  for (const LightModeEntry& e : lists.modes) visible += e.visible;
+  ASSERT_GT(visible, 20u);
+  EXPECT_EQ(modes.value.size(), visible);
+  for (const ApiLightMode& m : modes.value) {
+    ASSERT_LT(m.number, lists.modes.size());
+    EXPECT_TRUE(lists.modes[m.number].visible) << m.name;
+  }
+  ASSERT_TRUE(api->SetLight(ApiFamily::Keyboard, {{"mode", modes.value[3].name}}).ok());
+  EXPECT_EQ(api->GetLight(ApiFamily::Keyboard).value["mode"], modes.value[3].name);
+  EXPECT_EQ(api->GetLight(ApiFamily::Keyboard).value["mode-number"],
+            std::to_string(modes.value[3].number));
+}
+
 }  // namespace
 }  // namespace korvalen
