@@ -341,8 +341,7 @@ DeviceApiStatus CDeviceApi::SetLight(ApiFamily family, const ApiLightSetting& ch
   if (DeviceApiStatus status = FindTarget(family, &target); !status.ok()) return status;
   if (changes.empty()) return Error(DeviceApiError::InvalidArgument, "no light setting given");
   LightParams params = target.device->CurrentLightParams();
-  if (DeviceApiStatus status =
-          ApplyLightSettingText(changes, ModesOf(*target.device), &params);
+  if (DeviceApiStatus status = ApplyLightSettingText(changes, ModesOf(*target.device), &params);
       !status.ok())
     return status;
   ApplyLightSetting(*target.device, params, m_window.ScreenWidth(), m_window.ScreenHeight());

@@ -38,6 +38,10 @@ class CDeviceApi : public IDeviceApi {
   DeviceApiStatus SetLight(ApiFamily family, const ApiLightSetting& changes) override;
   DeviceApiStatus SyncLighting(ApiFamily family) override;
   DeviceApiResult<std::vector<uint32_t>> LightFrame(ApiFamily family) override;
+  DeviceApiResult<std::map<std::string, std::string>> GetKeyColours(ApiFamily family,
+                                                                    int group) override;
+  DeviceApiStatus SetKeyColours(ApiFamily family, int group,
+                                const std::map<std::string, std::string>& colours) override;
   DeviceApiResult<std::vector<ApiKeyEntry>> ListKeys(ApiFamily family) override;
   DeviceApiStatus SetKey(ApiFamily family, const std::string& key,
                          const std::string& assignment) override;

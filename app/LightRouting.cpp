@@ -17,9 +17,9 @@ uint8_t Level(int level) {
 }  // namespace
 
 LightingLists ReadDeviceLightingLists(const CMarovexUSBDevice& device) {
-  return ReadLightingLists(
-      device.DefaultDataFolder() + "default_light.json",
-      device.UserDataFolder() + device.GetLightingFileStem() + ".config", device.GetKindIndex());
+  return ReadLightingLists(device.DefaultDataFolder() + "default_light.json",
+                           device.UserDataFolder() + device.GetLightingFileStem() + ".config",
+                           device.GetKindIndex());
 }
 
 void ApplyLightSetting(CMarovexUSBDevice& device, const LightParams& params, int screenWidth,

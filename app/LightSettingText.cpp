@@ -100,8 +100,8 @@ std::vector<ApiLightMode> LightModeNames(const std::vector<LightModeEntry>& list
     const bool taken = std::any_of(modes.begin(), modes.end(),
                                    [&](const ApiLightMode& m) { return m.name == name; });
     // A bare number would read as a mode number.
-    const bool numeric = std::all_of(name.begin(), name.end(),
-                                     [](unsigned char c) { return std::isdigit(c) != 0; });
+    const bool numeric =
+        std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
     if (taken || numeric) name = "mode-" + std::to_string(i);
     modes.push_back({static_cast<uint8_t>(i), name});
   }
@@ -117,7 +117,8 @@ DeviceApiStatus ApplyLightSettingText(const ApiLightSetting& changes, LightingMo
   return ApplyLightSettingText(changes, LightModeNames(table), params);
 }
 
-ApiLightSetting LightSettingText(const LightParams& params, const std::vector<ApiLightMode>& modes) {
+ApiLightSetting LightSettingText(const LightParams& params,
+                                 const std::vector<ApiLightMode>& modes) {
   std::string modeName = "mode-" + std::to_string(params.mode);
   for (const ApiLightMode& m : modes)
     if (m.number == params.mode) modeName = m.name;

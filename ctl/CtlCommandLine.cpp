@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -46,6 +48,10 @@ constexpr UsageLine kUsage[] = {
      "gives every connected product this product's effect in its own mode"},
     {"light", "frame", "[--json] light <device> frame",
      "the product's current frame: LED, colour RRGGBB, level 0-255"},
+    {"light", "keys",
+     "[--json] light keyboard keys [--group 0-4] [KEY=RRGGBB...] [--all RRGGBB | --off]",
+     "per-key colours of a colour group (the current one without --group); without colours "
+     "it lists them"},
     {"key", "list", "[--json] key <device> list",
      "the keys: name, assignment code (* when not the default), what the key does"},
     {"key", "set", "key <device> set KEY ASSIGNMENT",
@@ -255,6 +261,63 @@ bool LightValue(const std::string& key, const std::string& given, std::string* v
   return true;
 }
 
+// "light <device> keys ...": the per-key colours.
+CtlParseResult ParseLightKeys(CtlRequest request, const std::vector<Arg>& args) {
+  bool sawKeys = false, off = false;
+  std::optional<std::string> all;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (!IsOption(args[i])) {
+      const std::string& text = args[i].text;
+      if (!sawKeys && text == "keys") {
+        sawKeys = true;
+        continue;
+      }
+      const size_t eq = text.rfind('=');
+      if (eq == std::string::npos || eq == 0)
+        return Fail("expected KEY=RRGGBB, not: " + text, "light", "keys");
+      std::string value, error;
+      if (!LightValue("colour", text.substr(eq + 1), &value, &error))
+        return Refuse(request.device + ": " + text.substr(0, eq) + ": " + error);
+      if (!request.keyColours.emplace(text.substr(0, eq), value).second)
+        return Fail(text.substr(0, eq) + " given twice", "light", "keys");
+      continue;
+    }
+    std::string option = args[i].text, given;
+    bool hasValue = false;
+    if (const size_t eq = option.find('='); eq != std::string::npos) {
+      given = option.substr(eq + 1);
+      option.resize(eq);
+      hasValue = true;
+    }
+    if (option == "--off") {
+      if (hasValue) return Fail("--off takes no value", "light", "keys");
+      off = true;
+      continue;
+    }
+    if (option != "--group" && option != "--all")
+      return Fail("unknown option: " + option, "light", "keys");
+    if (!hasValue) {
+      if (i + 1 >= args.size()) return Fail(option + " needs a value", "light", "keys");
+      given = args[++i].text;
+    }
+    if (option == "--all") {
+      std::string value, error;
+      if (!LightValue("colour", given, &value, &error))
+        return Refuse(request.device + ": --all: " + error);
+      all = value;
+    } else if (given.size() != 1 || given[0] < '0' || given[0] > '4') {
+      return Refuse(request.device + ": --group takes 0 to 4, not " + given);
+    } else {
+      request.colourGroup = given[0] - '0';
+    }
+  }
+  if (off && all) return Fail("--all and --off exclude each other", "light", "keys");
+  if (off) all = "000000";
+  if (all) request.keyColours["*"] = *all;
+  request.action = request.keyColours.empty() ? CtlAction::KeyColoursGet : CtlAction::KeyColoursSet;
+  return Done(std::move(request));
+}
+
 CtlParseResult ParseLight(CtlRequest request, const std::vector<Arg>& args) {
   if (args.empty() || IsOption(args[0])) {
     return Fail("missing device or on|off (" + DeviceChoices() + ")", "light");
@@ -272,6 +335,14 @@ CtlParseResult ParseLight(CtlRequest request, const std::vector<Arg>& args) {
   request.device = first;
   if (!ValidDevice(first)) {
     return Refuse(first + ": unknown device (" + DeviceChoices() + ", or on|off)");
+  }
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (IsOption(args[i])) {
+      if (args[i].text == "--group" || args[i].text == "--all") ++i;  // its value
+      continue;
+    }
+    if (args[i].text == "keys") return ParseLightKeys(std::move(request), args);
+    break;
   }
   static constexpr const char* kKeys[] = {"mode",      "brightness", "speed",
                                           "direction", "colour",     "rainbow"};

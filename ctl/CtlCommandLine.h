@@ -4,6 +4,7 @@
 //   korvalenctl [--json] <command> ...   (--json and --help may stand anywhere before "--";
 //                                         after "--" every argument is taken as it stands)
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ enum class CtlAction {
   LightControl,  // light on | light off
   LightSync,
   LightFrame,
+  KeyColoursGet,
+  KeyColoursSet,
   KeyList,
   KeySet,
   KeySave,
@@ -53,20 +56,22 @@ enum class CtlAction {
 struct CtlRequest {
   CtlAction action = CtlAction::Help;
   bool json = false;
-  std::string topic;       // Help: "", or a command ("devices", "profile", "key", ...)
-  std::string device;      // the API kind: "keyboard", "mouse", "mousepad", "headset"
-  std::string profile;     // "" = the selected profile
-  std::string name;        // ProfileRename: the new name
-  std::string path;        // ProfileImport, ProfileExport, as given
-  CtlLightSetting light;   // LightSet: only the keys given
-  bool on = false;         // LightControl
-  std::string key;         // KeySet
-  std::string assignment;  // KeySet
-  std::string macro;       // MacroExport, MacroDelete
-  CtlKeyboardSettings keyboardSettings;  // KeyboardSettingsSet: only the keys given
-  std::string simAction;                 // SimApply
-  std::string product;                   // SimApply, SimDumps, SimDump
-  std::string what;                      // SimDump
+  std::string topic;      // Help: "", or a command ("devices", "profile", "key", ...)
+  std::string device;     // the API kind: "keyboard", "mouse", "mousepad", "headset"
+  std::string profile;    // "" = the selected profile
+  std::string name;       // ProfileRename: the new name
+  std::string path;       // ProfileImport, ProfileExport, as given
+  CtlLightSetting light;  // LightSet: only the keys given
+  int colourGroup = -1;   // KeyColours*: the keyboard's colour group, -1 the current one
+  std::map<std::string, std::string> keyColours;  // KeyColoursSet: key → RRGGBB, "*" every key
+  bool on = false;                                // LightControl
+  std::string key;                                // KeySet
+  std::string assignment;                         // KeySet
+  std::string macro;                              // MacroExport, MacroDelete
+  CtlKeyboardSettings keyboardSettings;           // KeyboardSettingsSet: only the keys given
+  std::string simAction;                          // SimApply
+  std::string product;                            // SimApply, SimDumps, SimDump
+  std::string what;                               // SimDump
 };
 
 struct CtlParseResult {

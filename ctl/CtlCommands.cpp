@@ -141,6 +141,15 @@ int RunLight(const CtlRequest& r, ICtlBus& bus, std::ostream& out, std::ostream&
       if (status.Ok()) return Print(out, FormatLightFrame(frame, r.json));
       break;
     }
+    case CtlAction::KeyColoursGet: {
+      std::map<std::string, std::string> colours;
+      status = bus.GetKeyColours(r.device, r.colourGroup, &colours);
+      if (status.Ok()) return Print(out, FormatKeyColours(colours, r.json));
+      break;
+    }
+    case CtlAction::KeyColoursSet:
+      status = bus.SetKeyColours(r.device, r.colourGroup, r.keyColours);
+      break;
     case CtlAction::LightControl:
       status = bus.SetLightingControl(r.on);
       if (!status.Ok()) return ReportFailure(status, "lighting control", err);
@@ -272,6 +281,8 @@ int RunRequest(const CtlRequest& request, ICtlBus& bus, std::ostream& out, std::
     case CtlAction::LightControl:
     case CtlAction::LightSync:
     case CtlAction::LightFrame:
+    case CtlAction::KeyColoursGet:
+    case CtlAction::KeyColoursSet:
       return RunLight(request, bus, out, err);
     case CtlAction::KeyList:
     case CtlAction::KeySet:

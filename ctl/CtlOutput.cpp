@@ -217,6 +217,19 @@ std::string FormatLightFrame(const std::vector<uint32_t>& frame, bool json) {
   return out;
 }
 
+std::string FormatKeyColours(const std::map<std::string, std::string>& colours, bool json) {
+  if (json) {
+    Json::Value root(Json::objectValue);
+    for (const auto& [key, colour] : colours) root[key] = colour;
+    return Write(root);
+  }
+  size_t width = 0;
+  for (const auto& entry : colours) width = std::max(width, entry.first.size());
+  std::string out;
+  for (const auto& [key, colour] : colours) out += Padded(key, width + 2) + colour + "\n";
+  return out;
+}
+
 std::string FormatSummary(const std::string& version, bool lightingControl,
                           const CtlDecodedSummary& summary, bool json) {
   auto id = [](const CtlSummaryRow& r) {

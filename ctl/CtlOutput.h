@@ -25,6 +25,8 @@ std::string FormatLight(const CtlLightSetting& setting, bool json);
 std::string FormatLightModes(const std::vector<CtlLightMode>& modes, bool json);
 // One line per LED: "LED  RRGGBB  level"; JSON: [{"led", "colour", "level"}].
 std::string FormatLightFrame(const std::vector<uint32_t>& frame, bool json);
+// One line per key: "NAME  RRGGBB"; JSON: {"NAME": "RRGGBB"}.
+std::string FormatKeyColours(const std::map<std::string, std::string>& colours, bool json);
 std::string FormatSummary(const std::string& version, bool lightingControl,
                           const CtlDecodedSummary& summary, bool json);
 // Text: "name  code  text" per key, the code marked "*" when it is not the default. JSON: an

@@ -258,6 +258,25 @@ CtlStatus DBusCtlBus::LightFrame(const std::string& kind, std::vector<uint32_t>*
   return status;
 }
 
+CtlStatus DBusCtlBus::GetKeyColours(const std::string& kind, int group,
+                                    std::map<std::string, std::string>* out) {
+  QDBusMessage reply;
+  CtlStatus status = CallDevice(kind, "GetKeyColours", {group}, "a{ss}", &reply);
+  if (!status.Ok()) return status;
+  QMap<QString, QString> colours;
+  ArgumentOf(reply) >> colours;
+  out->clear();
+  for (auto it = colours.begin(); it != colours.end(); ++it) (*out)[S(it.key())] = S(it.value());
+  return status;
+}
+
+CtlStatus DBusCtlBus::SetKeyColours(const std::string& kind, int group,
+                                    const std::map<std::string, std::string>& colours) {
+  QMap<QString, QString> map;
+  for (const auto& [key, colour] : colours) map[Q(key)] = Q(colour);
+  return CallDevice(kind, "SetKeyColours", {group, QVariant::fromValue(map)}, "");
+}
+
 CtlStatus DBusCtlBus::ListKeys(const std::string& kind, std::vector<CtlKeyEntry>* out) {
   QDBusMessage reply;
   CtlStatus status = CallDevice(kind, "ListKeys", {}, "a(ssss)", &reply);

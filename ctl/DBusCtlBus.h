@@ -36,6 +36,10 @@ class DBusCtlBus : public ICtlBus {
   CtlStatus SetLight(const std::string& kind, const CtlLightSetting& changes) override;
   CtlStatus SyncLighting(const std::string& kind) override;
   CtlStatus LightFrame(const std::string& kind, std::vector<uint32_t>* out) override;
+  CtlStatus GetKeyColours(const std::string& kind, int group,
+                          std::map<std::string, std::string>* out) override;
+  CtlStatus SetKeyColours(const std::string& kind, int group,
+                          const std::map<std::string, std::string>& colours) override;
 
   CtlStatus ListKeys(const std::string& kind, std::vector<CtlKeyEntry>* out) override;
   CtlStatus SetKey(const std::string& kind, const std::string& key,

@@ -84,6 +84,11 @@ class ICtlBus {
   virtual CtlStatus SyncLighting(const std::string& kind) = 0;
   // One 0xRRGGBBAA entry per LED.
   virtual CtlStatus LightFrame(const std::string& kind, std::vector<uint32_t>* out) = 0;
+  // Key name → RRGGBB of a colour group (-1: the current one); "*" sets every key.
+  virtual CtlStatus GetKeyColours(const std::string& kind, int group,
+                                  std::map<std::string, std::string>* out) = 0;
+  virtual CtlStatus SetKeyColours(const std::string& kind, int group,
+                                  const std::map<std::string, std::string>& colours) = 0;
 
   virtual CtlStatus ListKeys(const std::string& kind, std::vector<CtlKeyEntry>* out) = 0;
   virtual CtlStatus SetKey(const std::string& kind, const std::string& key,

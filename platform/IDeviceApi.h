@@ -129,6 +129,16 @@ class IDeviceApi {
   virtual DeviceApiStatus SyncLighting(ApiFamily family) = 0;
   // The product's current frame as the preview shows it: one 0xRRGGBBAA entry per LED.
   virtual DeviceApiResult<std::vector<uint32_t>> LightFrame(ApiFamily family) = 0;
+  // Per-key colours of the keyboard's colour group `group` (kCurrentColourGroup: the one its
+  // light setting uses), as the lighting panel paints them: key name (as ListKeys names it) →
+  // "RRGGBB". Setting takes the same map, "*" for every key; every entry is checked before any
+  // is taken. The keyboard shows them at once when the group is its current one in the per-key
+  // mode.
+  static constexpr int kCurrentColourGroup = -1;
+  virtual DeviceApiResult<std::map<std::string, std::string>> GetKeyColours(ApiFamily family,
+                                                                            int group) = 0;
+  virtual DeviceApiStatus SetKeyColours(ApiFamily family, int group,
+                                        const std::map<std::string, std::string>& colours) = 0;
 
   // Keys and macros of the families that have them (the keyboard); the others answer
   // InvalidArgument. `key` and `assignment` as KeyAssignmentText.h reads them (app layer), a

@@ -251,6 +251,14 @@ QList<uint> DBusDeviceObject::GetLightFrame() {
   return out;
 }
 
+QMap<QString, QString> DBusDeviceObject::GetKeyColours(int group) {
+  return TextMap(m_api.GetKeyColours(m_family, group));
+}
+
+void DBusDeviceObject::SetKeyColours(int group, const QMap<QString, QString>& colours) {
+  Answer(m_api.SetKeyColours(m_family, group, StdMap(colours)));
+}
+
 QList<DBusKeyEntry> DBusDeviceObject::ListKeys() {
   auto result = m_api.ListKeys(m_family);
   QList<DBusKeyEntry> out;

@@ -103,6 +103,8 @@ class DBusDeviceObject : public QObject, protected QDBusContext {
   void SetLight(const QMap<QString, QString>& changes);
   void SyncLighting();
   QList<uint> GetLightFrame();
+  QMap<QString, QString> GetKeyColours(int group);
+  void SetKeyColours(int group, const QMap<QString, QString>& colours);
   QList<DBusKeyEntry> ListKeys();
   void SetKey(const QString& key, const QString& assignment);
   void SaveToKeyboard();

@@ -63,6 +63,15 @@ class ScriptedApi : public IDeviceApi {
   DeviceApiResult<std::vector<uint32_t>> LightFrame(ApiFamily) override {
     return {next, {0xFF800040u, 0x000000FFu}};
   }
+  DeviceApiResult<std::map<std::string, std::string>> GetKeyColours(ApiFamily, int group) override {
+    return {next, {{"Esc", "FF0000"}, {"group", std::to_string(group)}}};
+  }
+  DeviceApiStatus SetKeyColours(ApiFamily, int group,
+                                const std::map<std::string, std::string>& colours) override {
+    for (const auto& [k, v] : colours)
+      calls.push_back("colour " + std::to_string(group) + " " + k + "=" + v);
+    return next;
+  }
   DeviceApiResult<std::vector<ApiKeyEntry>> ListKeys(ApiFamily) override {
     return {next, {{"Esc", "Esc", "20-00-29", "20-00-29"}, {"A", "Door", "70-00-00", "20-00-04"}}};
   }
@@ -212,6 +221,16 @@ TEST_F(DeviceApiDBusTest, ArgumentsAndAnswersKeepTheirShape) {
   QList<uint> entries2;
   qvariant_cast<QDBusArgument>(frame.arguments().at(0)) >> entries2;
   EXPECT_EQ(entries2, (QList<uint>{0xFF800040u, 0x000000FFu}));
+
+  QMap<QString, QString> colours{{"*", "000000"}, {"Esc", "FF0000"}};
+  ASSERT_EQ(Call("keyboard", "SetKeyColours", {-1, QVariant::fromValue(colours)}).type(),
+            QDBusMessage::ReplyMessage);
+  EXPECT_EQ(api_.calls.back(), "colour -1 Esc=FF0000");
+  QDBusMessage got = Call("keyboard", "GetKeyColours", {2});
+  EXPECT_EQ(got.signature(), "a{ss}");
+  QMap<QString, QString> read;
+  qvariant_cast<QDBusArgument>(got.arguments().at(0)) >> read;
+  EXPECT_EQ(read.value("group"), "2");
 }
 
 TEST_F(DeviceApiDBusTest, KeysMacrosAndKeyboardSettingsKeepTheirShape) {

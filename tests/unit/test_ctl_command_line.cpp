@@ -197,6 +197,11 @@ TEST(CtlCommandLineTest, BadLinesAreUsageErrorsWithTheirUsageLine) {
       {"light mouse modes all", "too many arguments for light modes", "modes"},
       {"light mouse sync --speed 2", "light sync takes no options", "sync"},
       {"light mouse frame now", "too many arguments for light frame", "frame"},
+      {"light keyboard keys Esc", "expected KEY=RRGGBB, not: Esc", "keys"},
+      {"light keyboard keys --all 000000 --off", "--all and --off exclude each other", "keys"},
+      {"light keyboard keys --glow", "unknown option: --glow", "keys"},
+      {"light keyboard keys Esc=000000 Esc=FFFFFF", "Esc given twice", "keys"},
+      {"light keyboard keys --group", "--group needs a value", "keys"},
       {"light mouse brighter", "unexpected argument: brighter", "light"},
       {"sim", "missing sim command", "sim plug|unplug"},
       {"sim eject mouse", "unknown sim command: eject", "sim"},
@@ -247,6 +252,9 @@ TEST(CtlCommandLineTest, UnknownDevicesAndBadValuesAreRefusedNotUsageErrors) {
       {"light mouse --colour FF80001", "mouse: --colour takes RRGGBB"},
       {"key phone list", "phone: unknown device"},
       {"macro lamp list", "lamp: unknown device"},
+      {"light keyboard keys Esc=red", "keyboard: Esc: --colour takes RRGGBB"},
+      {"light keyboard keys --all 12345", "keyboard: --all: --colour takes RRGGBB"},
+      {"light keyboard keys --group 5", "keyboard: --group takes 0 to 4, not 5"},
   };
   for (const auto& [line, error] : cases) {
     SCOPED_TRACE(line);

@@ -38,6 +38,7 @@ class FakeCtlBus : public ICtlBus {
   std::vector<CtlMacroEntry> macros;
   CtlKeyboardSettings keyboardSettings;
   std::vector<uint32_t> frame;
+  std::map<std::string, std::string> keyColours;
 
   CtlStatus ProgramProperties(CtlProperties* out) override {
     return Answer("ProgramProperties", "", [&] { *out = program; });
@@ -96,6 +97,16 @@ class FakeCtlBus : public ICtlBus {
   CtlStatus SyncLighting(const std::string& kind) override { return Answer("SyncLighting", kind); }
   CtlStatus LightFrame(const std::string& kind, std::vector<uint32_t>* out) override {
     return Answer("LightFrame", kind, [&] { *out = frame; });
+  }
+  CtlStatus GetKeyColours(const std::string& kind, int group,
+                          std::map<std::string, std::string>* out) override {
+    return Answer("GetKeyColours", kind + " " + std::to_string(group), [&] { *out = keyColours; });
+  }
+  CtlStatus SetKeyColours(const std::string& kind, int group,
+                          const std::map<std::string, std::string>& colours) override {
+    std::string text = kind + " " + std::to_string(group);
+    for (const auto& [k, v] : colours) text += " " + k + "=" + v;
+    return Answer("SetKeyColours", text);
   }
   CtlStatus ListKeys(const std::string& kind, std::vector<CtlKeyEntry>* out) override {
     return Answer("ListKeys", kind, [&] { *out = keys; });
@@ -231,6 +242,13 @@ TEST_F(CtlCommandsTest, EachCommandMakesItsCalls) {
       {"light headset modes", {"LightModes headset"}},
       {"light mouse sync", {"SyncLighting mouse"}},
       {"light keyboard frame", {"LightFrame keyboard"}},
+      {"light keyboard keys", {"GetKeyColours keyboard -1"}},
+      {"light keyboard keys --group 2", {"GetKeyColours keyboard 2"}},
+      {"light keyboard keys Esc=ff0000 --group=1 F1=#00FF00",
+       {"SetKeyColours keyboard 1 Esc=FF0000 F1=00FF00"}},
+      {"light keyboard --group 3 keys --all 102030 Esc=000000",
+       {"SetKeyColours keyboard 3 *=102030 Esc=000000"}},
+      {"light keyboard keys --off", {"SetKeyColours keyboard -1 *=000000"}},
       {"light headset --mode 3 --colour ff0000", {"SetLight headset colour=FF0000 mode=3"}},
       {"light on", {"SetLightingControl true"}},
       {"light off", {"SetLightingControl false"}},
@@ -424,6 +442,11 @@ TEST_F(CtlCommandsTest, LightSettingAndModes) {
   ASSERT_EQ(root.size(), 3u);
   EXPECT_EQ(root[2]["number"].asInt(), 12);
   EXPECT_EQ(root[2]["name"].asString(), "mode-12");
+
+  bus_.keyColours = {{"Esc", "FF0000"}, {"Num 7", "000000"}};
+  EXPECT_EQ(Execute(Split("light keyboard keys")).out, "Esc    FF0000\nNum 7  000000\n");
+  root = Parse(Execute(Split("light keyboard keys --json")).out);
+  EXPECT_EQ(root["Num 7"].asString(), "000000");
 
   bus_.frame = {0xFF800040, 0x000000FF, 0x0A0B0CFF};
   EXPECT_EQ(Execute(Split("light mouse frame")).out,

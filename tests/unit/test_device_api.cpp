@@ -12,6 +12,7 @@
 #include "app/LightSettingText.h"
 #include "app/MainWnd.h"
 #include "common/FileUtils.h"
+#include "device/MarovexKeyboardDevice.h"
 #include "device/MarovexUSBDevice.h"
 #include "lighting/LedEntry.h"
 #include "support/FileText.h"
@@ -373,10 +374,13 @@ TEST(LightSettingTextTest, ModeNamesAreUniquePerProduct) {
 }
 
 TEST(LightSettingTextTest, ListedModesAreNamedByTheirListNameAndNumberedByPosition) {
-  const std::vector<LightModeEntry> listed = {
-      {"No effect", false, 0}, {"Colour cycle", true, 1}, {"Static", true, 2},
-      {"  Static ", true, 3},  {"", true, 4},              {"2", true, 5},
-      {"Key_order  wave!", true, 6}};
+  const std::vector<LightModeEntry> listed = {{"No effect", false, 0},
+                                              {"Colour cycle", true, 1},
+                                              {"Static", true, 2},
+                                              {"  Static ", true, 3},
+                                              {"", true, 4},
+                                              {"2", true, 5},
+                                              {"Key_order  wave!", true, 6}};
   const std::vector<ApiLightMode> modes = LightModeNames(listed);
   std::vector<std::pair<int, std::string>> got;
   for (const ApiLightMode& m : modes) got.emplace_back(m.number, m.name);
@@ -414,6 +418,49 @@ TEST_F(DeviceApiTest, ModesAreTheOnesTheLightingPanelLists) {
   EXPECT_EQ(api->GetLight(ApiFamily::Keyboard).value["mode"], modes.value[3].name);
   EXPECT_EQ(api->GetLight(ApiFamily::Keyboard).value["mode-number"],
             std::to_string(modes.value[3].number));
+}
+
+TEST_F(DeviceApiTest, KeyColoursArePaintedAsThePanelPaintsThem) {
+  setup->Keyboard().PlugCable();
+  ASSERT_TRUE(window->RunDiscoveryPass());
+  host.AdvanceTime(1500);
+  auto* keyboard = dynamic_cast<CMarovexKeyboardDevice*>(
+      window->DevicesOfKind(ToInt(KindRow::Keyboard)).front());
+  ASSERT_TRUE(keyboard && keyboard->IsProfileLoaded());
+
+  ASSERT_TRUE(
+      api->SetKeyColours(ApiFamily::Keyboard, 2, {{"*", "000000"}, {"Esc", "ff8000"}}).ok());
+  auto colours = api->GetKeyColours(ApiFamily::Keyboard, 2);
+  ASSERT_TRUE(colours.ok());
+  EXPECT_EQ(colours.value["Esc"], "FF8000");
+  EXPECT_EQ(colours.value["A"], "000000");
+  EXPECT_GT(colours.value.size(), 100u);
+  // Stored in the profile's group, as the panel stores it.
+  const auto tables = keyboard->KeyTables();
+  const RgbaColor esc =
+      keyboard->Profile().GetCustomColors(2, keyboard->GetLedCount()).at(tables->LedOf(0));
+  EXPECT_EQ(std::tuple(esc.red, esc.green, esc.blue), std::tuple(0xFF, 0x80, 0x00));
+
+  // Refusals change nothing.
+  const std::map<std::string, std::string> before = colours.value;
+  struct Case {
+    int group;
+    std::map<std::string, std::string> colours;
+    const char* message;
+  };
+  const Case refused[] = {
+      {7, {{"Esc", "FFFFFF"}}, "colour group 7"},
+      {2, {{"Esc", "FFFFFF"}, {"Nope", "FFFFFF"}}, "unknown key \"Nope\""},
+      {2, {{"A", "FFFFFF"}, {"Esc", "red"}}, "colour of Esc"},
+      {2, {}, "no key colour"},
+  };
+  for (const Case& c : refused) {
+    DeviceApiStatus status = api->SetKeyColours(ApiFamily::Keyboard, c.group, c.colours);
+    EXPECT_EQ(status.error, DeviceApiError::InvalidArgument) << c.message;
+    EXPECT_NE(status.message.find(c.message), std::string::npos) << status.message;
+  }
+  EXPECT_EQ(api->GetKeyColours(ApiFamily::Keyboard, 2).value, before);
+  EXPECT_EQ(api->GetKeyColours(ApiFamily::Mouse, 0).status.error, DeviceApiError::InvalidArgument);
 }
 
 }  // namespace
