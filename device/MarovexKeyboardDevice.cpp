@@ -34,6 +34,7 @@ CMarovexKeyboardDevice::CMarovexKeyboardDevice() {
   m_syncStopWaitMs = 500;
   m_lightingModes = KeyboardLightingModes();
   m_modeCodes = IdentityModeCodes();
+  m_customColours.Resize(kFrameLedLimit);
 }
 
 CMarovexKeyboardDevice::~CMarovexKeyboardDevice() {
@@ -155,6 +156,7 @@ void CMarovexKeyboardDevice::TakeOnboardState(
     ClearKeyStates();
     SetPhase(0);
     SetColourIndex(0);
+    m_rendererRestart.store(true);
   }
   TakeLightSetting(m_lightInfo);
   if (m_lightInfo.mode == kKeyboardModeCustomColours && groupPage)
