@@ -136,6 +136,8 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   // The hooks run under the renderer's lock: set them without holding a lock the hooks take.
   void SetEffectListPlayer(KeyboardRenderer::FrameHook player);
   void SetLightOverrideLayer(KeyboardRenderer::FrameHook layer);
+  // Mode 29's step (every second counted tick); without one mode 29 draws nothing.
+  void SetMusicStep(KeyboardRenderer::FrameHook music);
   // A copy of the renderer's frame, by LED number.
   KeyboardRenderer::Frame RendererFrame() const;
   // A copy of the renderer's effect state.

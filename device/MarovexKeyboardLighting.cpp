@@ -235,6 +235,11 @@ void CMarovexKeyboardDevice::SetLightOverrideLayer(KeyboardRenderer::FrameHook l
   m_renderer.SetOverrideLayer(std::move(layer));
 }
 
+void CMarovexKeyboardDevice::SetMusicStep(KeyboardRenderer::FrameHook music) {
+  std::lock_guard lock(m_rendererMutex);
+  m_renderer.SetMusicStep(std::move(music));
+}
+
 KeyboardRenderer::Frame CMarovexKeyboardDevice::RendererFrame() const {
   std::lock_guard lock(m_rendererMutex);
   return m_renderer.GetFrame();

@@ -146,6 +146,20 @@ TEST_F(KeyboardRendererDeviceTest, HooksDrawIntoTheFrame) {
   EXPECT_EQ(device_->GetLedColor(0), 0u);
 }
 
+TEST_F(KeyboardRendererDeviceTest, MusicModeStepsEverySecondTick) {
+  int music = 0;
+  device_->SetMusicStep([&](std::span<uint32_t> frame, uint32_t) {
+    ++music;
+    frame[51] = PackLedColour(3, 2, 1, 255);
+  });
+  LightParams p = Light(29);
+  p.speed = 0;
+  device_->StoreLightParams(p);
+  Passes(6);
+  EXPECT_EQ(music, 3);
+  EXPECT_EQ(device_->GetLedColor(51), PackLedColour(3, 2, 1, 255));
+}
+
 TEST_F(KeyboardRendererDeviceTest, SuspendedLightingLeavesTheColourList) {
   device_->StoreLightParams(Light(6));
   device_->CommandChannel().SetLightingSuspended(true);

@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"rings not a key", Params(6, 4, 1, 1), 1, 41, 0},
         FrameCase{"rings not a key 125", Params(6, 4, 1, 1), 1, 125, 0},
         FrameCase{"rings plain", Params(6, 3, 1, 0), 1, 169, Rgba(200, 100, 50, 190)},
+        // A brightness byte past level 4 counts as 4.
+        FrameCase{"rings plain level 9", Params(6, 9, 1, 0), 1, 0, Rgba(200, 100, 50, 255)},
         // 11: spread hues 33i mod 192, one on per step.
         FrameCase{"drift LED 1", Params(11, 4, 1, 0), 1, 1, Rgba(220, 255, 0, 255)},
         FrameCase{"drift LED 169", Params(11, 4, 1, 0), 1, 169, Rgba(255, 38, 0, 255)},
