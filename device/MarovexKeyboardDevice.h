@@ -249,8 +249,8 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   void SyncRendererLocked();
   // Lock held: the renderer's frame into the colour list, by each logical key's LED.
   void PublishRendererFrameLocked();
-  // One step of the running mode now (the base effect steps).
-  void StepRendererNow();
+  // One step of a whole-keyboard effect now, on the renderer (the base effect steps).
+  void StepRendererNow(uint8_t mode);
   // The LED of a logical key (-1 for none); without the keyboard's tables, the key's own number.
   static int LedOfKey(const KeyboardKeyTables* tables, int key);
   // A custom colour of a logical key, for the preview and for mode 19.

@@ -196,33 +196,33 @@ void CMarovexKeyboardDevice::LightingDefaultStep() {
   PublishRendererFrameLocked();
 }
 
-void CMarovexKeyboardDevice::StepRendererNow() {
+void CMarovexKeyboardDevice::StepRendererNow(uint8_t mode) {
   const uint32_t now = NowTicks();
   std::lock_guard lock(m_rendererMutex);
   SyncRendererLocked();
-  m_renderer.Step(now);
+  m_renderer.StepMode(mode, now);
   m_renderer.RunOverrideLayer(now);
   PublishRendererFrameLocked();
 }
 
 void CMarovexKeyboardDevice::LightStepSpectrum() {
-  StepRendererNow();
+  StepRendererNow(4);
 }
 
 void CMarovexKeyboardDevice::LightStepFlash() {
-  StepRendererNow();
+  StepRendererNow(23);
 }
 
 void CMarovexKeyboardDevice::LightStepBreathingCycle() {
-  StepRendererNow();
+  StepRendererNow(26);
 }
 
 void CMarovexKeyboardDevice::LightStepFlashCycle() {
-  StepRendererNow();
+  StepRendererNow(27);
 }
 
 void CMarovexKeyboardDevice::LightStepOff() {
-  StepRendererNow();
+  StepRendererNow(28);
 }
 
 void CMarovexKeyboardDevice::SetEffectListPlayer(KeyboardRenderer::FrameHook player) {

@@ -57,6 +57,10 @@ void KeyboardRenderer::Step(uint32_t nowMs) {
   }
 }
 
+bool KeyboardRenderer::StepMode(uint8_t mode, uint32_t nowMs) {
+  return StepKeyboardMode(mode, m_state, m_frame, Inputs(nowMs));
+}
+
 void KeyboardRenderer::RunPlayer(uint32_t nowMs) {
   if (m_player)
     m_player(m_frame, nowMs);

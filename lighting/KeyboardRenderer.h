@@ -55,6 +55,9 @@ class KeyboardRenderer {
   Pass RunPass(uint32_t nowMs);
   // One step of the running mode now, whatever the ticks (modes without a step run their hook).
   void Step(uint32_t nowMs);
+  // One step of `mode`'s effect on the running state and setting (the whole-keyboard effects
+  // stepped by name); false for a mode without a step of its own.
+  bool StepMode(uint8_t mode, uint32_t nowMs);
   // The per-key override layer alone.
   void RunOverrideLayer(uint32_t nowMs);
 

@@ -100,6 +100,12 @@ TEST_F(KeyboardRendererDeviceTest, BaseEffectModesRunOnTheRenderer) {
   device_->StoreLightParams(Light(28));
   Passes(1);
   EXPECT_EQ(device_->GetLedColor(0), 0u);
+  // Each base step draws its own effect whatever mode runs.
+  device_->StoreLightParams(Light(6));
+  device_->LightStepSpectrum();
+  EXPECT_EQ(device_->GetLedColor(0), PackLedColour(255, 3, 0, 255));  // started afresh
+  device_->LightStepOff();
+  EXPECT_EQ(device_->GetLedColor(0), 0u);
 }
 
 TEST_F(KeyboardRendererDeviceTest, ExternalColourIsSentInModeThirty) {
