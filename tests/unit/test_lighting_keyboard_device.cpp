@@ -177,5 +177,29 @@ TEST_F(KeyboardRendererDeviceTest, SuspendedLightingLeavesTheColourList) {
   EXPECT_EQ(device_->GetLedColor(5), PackLedColour(9, 8, 7, 255));
 }
 
+// Mode 19 draws the group read from the keyboard at the alpha it was loaded with, and a painted
+// key at its LED.
+TEST_F(KeyboardDeviceFixture, CustomColoursRunOnTheRenderer) {
+  keyboard_->UpdateMemory([](sim::SimFirmwareMemory& m) {
+    m.params[1] = 19;
+    m.params[6] = 10;
+    m.params[7] = 20;
+    m.params[8] = 30;
+    m.params[26] = 2;
+    m.pages[512 * 2 + 3 * 5 + 1] = 77;
+  });
+  uint32_t now = 5000;
+  device_->SetTickSource([&] { return now; });
+  Ready(false);
+  for (int i = 0; i < 3; ++i) device_->LightingThreadStep(now += 2);
+  EXPECT_EQ(device_->GetLedColor(0), PackLedColour(0, 255, 0, 254));
+  EXPECT_EQ(device_->GetLedColor(5), PackLedColour(0, 77, 0, 254));
+  EXPECT_EQ(device_->RendererFrame()[5], PackLedColour(0, 77, 0, 254));
+  EXPECT_EQ(device_->PaintCustomKey(36), 1);
+  for (int i = 0; i < 5; ++i) device_->LightingThreadStep(now += 2);  // speed 0: 5 ticks
+  EXPECT_EQ(device_->RendererFrame()[56], PackLedColour(10, 20, 30, 254));
+  EXPECT_EQ(device_->GetLedColor(36), PackLedColour(10, 20, 30, 254));
+}
+
 }  // namespace
 }  // namespace korvalen::test
