@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 #include "lighting/LedEntry.h"
@@ -199,6 +200,28 @@ TEST_F(KeyboardDeviceFixture, CustomColoursRunOnTheRenderer) {
   for (int i = 0; i < 5; ++i) device_->LightingThreadStep(now += 2);  // speed 0: 5 ticks
   EXPECT_EQ(device_->RendererFrame()[56], PackLedColour(10, 20, 30, 254));
   EXPECT_EQ(device_->GetLedColor(36), PackLedColour(10, 20, 30, 254));
+}
+
+// The real threads: a press read by the event thread lights the key on the running lighting
+// thread (the clock is injected and moves 2 ms at every read).
+TEST_F(KeyboardDeviceFixture, EventAndLightingThreadsLightAPressedKey) {
+  std::atomic<uint32_t> clock{1000};
+  device_->SetTickSource([&] { return clock.fetch_add(2) + 2; });
+  Ready(false);
+  FakeListEntry entry;
+  device_->SetListEntry(&entry);
+  device_->StoreLightParams(LightParams{.mode = 7, .brightness = 4, .speed = 4, .red = 9});
+  device_->AttachEventInterface(keyboard_->Cable().PathOf(sim::InterfaceRole::Event),
+                                DeviceType::KeyboardWired);
+  device_->StartLightingThread();
+  ASSERT_TRUE(keyboard_->PressKey(uint8_t(PositionOfKey(40))));
+  EXPECT_TRUE(
+      host.PumpUntil([&] { return device_->GetLedColor(40) == PackLedColour(9, 0, 0, 254); }));
+  ASSERT_TRUE(keyboard_->ReleaseKey(uint8_t(PositionOfKey(40))));
+  EXPECT_TRUE(host.PumpUntil([&] { return LedAlpha(device_->GetLedColor(40)) == 0; }));
+  device_->StopLightingThread();
+  device_->DetachEventInterface(DeviceType::KeyboardWired);
+  device_->SetListEntry(nullptr);
 }
 
 }  // namespace
