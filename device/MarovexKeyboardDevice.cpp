@@ -213,6 +213,8 @@ bool CMarovexKeyboardDevice::LoadProfile() {
 
 int CMarovexKeyboardDevice::ShowKeyAssignments() {
   m_lightInfo = m_profile.GetLightInfo();
+  // Settings applied in the per-key mode start it afresh even when the mode stays.
+  if (m_lightInfo.mode == kKeyboardModeCustomColours) m_rendererRestart.store(true);
   TakeLightSetting(m_lightInfo);
   ApplyCustomColours();
   return 1;
