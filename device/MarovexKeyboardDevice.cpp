@@ -104,6 +104,11 @@ void CMarovexKeyboardDevice::OnDeviceReady() {
         LoadProfile();
         TakeOnboardState(reading->onboard.onboard, reading->onboard.groupPage);
         ShowProfile();
+        {
+          // The renderer's tick count starts with the thread.
+          std::lock_guard lock(m_rendererMutex);
+          m_renderer.StartTicks(NowTicks());
+        }
         StartLightingThread();
       });
 }
