@@ -34,6 +34,7 @@ CMarovexKeyboardDevice::CMarovexKeyboardDevice() {
   m_syncStopWaitMs = 500;
   m_lightingModes = KeyboardLightingModes();
   m_modeCodes = IdentityModeCodes();
+  m_customColours.Resize(kFrameLedLimit);
 }
 
 CMarovexKeyboardDevice::~CMarovexKeyboardDevice() {
@@ -103,6 +104,11 @@ void CMarovexKeyboardDevice::OnDeviceReady() {
         LoadProfile();
         TakeOnboardState(reading->onboard.onboard, reading->onboard.groupPage);
         ShowProfile();
+        {
+          // The renderer's tick count starts with the thread.
+          std::lock_guard lock(m_rendererMutex);
+          m_renderer.StartTicks(NowTicks());
+        }
         StartLightingThread();
       });
 }
@@ -155,6 +161,7 @@ void CMarovexKeyboardDevice::TakeOnboardState(
     ClearKeyStates();
     SetPhase(0);
     SetColourIndex(0);
+    m_rendererRestart.store(true);
   }
   TakeLightSetting(m_lightInfo);
   if (m_lightInfo.mode == kKeyboardModeCustomColours && groupPage)
@@ -211,6 +218,8 @@ bool CMarovexKeyboardDevice::LoadProfile() {
 
 int CMarovexKeyboardDevice::ShowKeyAssignments() {
   m_lightInfo = m_profile.GetLightInfo();
+  // Settings applied in the per-key mode start it afresh even when the mode stays.
+  if (m_lightInfo.mode == kKeyboardModeCustomColours) m_rendererRestart.store(true);
   TakeLightSetting(m_lightInfo);
   ApplyCustomColours();
   return 1;

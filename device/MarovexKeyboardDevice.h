@@ -24,6 +24,8 @@
 #include "device/KeyboardKeyTables.h"
 #include "device/KeyboardParamBlock.h"
 #include "device/MarovexUSBDevice.h"
+#include "lighting/KeyboardRenderer.h"
+#include "lighting/LedFrame.h"
 #include "profile/KeyboardProfiledata.h"
 
 namespace DuiLib {
@@ -122,6 +124,33 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   // Event thread.
   void OnDeviceNotification(uint16_t value);
 
+  // ---- Host renderer (lighting/KeyboardRenderer.h) ----
+  // The lighting thread runs the keyboard's renderer for every mode: the base effects (4, 23,
+  // 26, 27, 28) through the base class's steps below, every other mode on each pass of the
+  // thread. After each of them the renderer's frame (keyboard LED numbers) is copied into the
+  // colour list by each logical key's LED, which the preview and the live frame show.
+  //
+  // Hook points, called on the lighting thread with the renderer's frame (LED numbers) and the
+  // tick count: the effect-list player (mode 22 and modes outside 1..30, every pass) and the
+  // per-key override layer (after every step or pass). An empty function removes the hook.
+  // The hooks run under the renderer's lock: set them without holding a lock the hooks take.
+  void SetEffectListPlayer(KeyboardRenderer::FrameHook player);
+  void SetLightOverrideLayer(KeyboardRenderer::FrameHook layer);
+  // Mode 29's step (every second counted tick); without one mode 29 draws nothing.
+  void SetMusicStep(KeyboardRenderer::FrameHook music);
+  // A copy of the renderer's frame, by LED number.
+  KeyboardRenderer::Frame RendererFrame() const;
+  // A copy of the renderer's effect state.
+  KeyboardEffectState RendererState() const;
+  // Mode 30's colour: the first three values (red, green, blue, each limited to 0..255); up to
+  // six are kept.
+  void OnAudioColour(const int32_t* values, int count) override;
+  void LightStepSpectrum() override;
+  void LightStepFlash() override;
+  void LightStepBreathingCycle() override;
+  void LightStepFlashCycle() override;
+  void LightStepOff() override;
+
   // ---- Settings page (UI thread) ----
   void SetPollingRateOption(int n);
   void SetWinLockOption(bool on);
@@ -162,6 +191,8 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
 
  protected:
   void OnEventCode(uint16_t code) override;
+  // Every mode without a base step, on every pass of the lighting thread.
+  void LightingDefaultStep() override;
 
  private:
   // The UI half of the ready and sync sequences.
@@ -204,6 +235,26 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   // does not hold the macros the key list numbers, so the key map gets default assignments.
   bool m_macrosOnKeyboard = true;
   std::atomic<bool> m_fullReload{false};
+
+  // The renderer belongs to the lighting thread; key events (event threads) and the readers of
+  // its frame take the lock too.
+  mutable std::mutex m_rendererMutex;
+  KeyboardRenderer m_renderer;
+  // Set where applied settings start the effect afresh even in the same mode (mode 19).
+  std::atomic<bool> m_rendererRestart{false};
+  // The custom colours of the current group, by logical key (mode 19 draws them).
+  LedFrame m_customColours;
+  std::array<std::atomic<int32_t>, 6> m_externalColour{};
+  // Lock held: the running setting, custom colours and external colour into the renderer.
+  void SyncRendererLocked();
+  // Lock held: the renderer's frame into the colour list, by each logical key's LED.
+  void PublishRendererFrameLocked();
+  // One step of a whole-keyboard effect now, on the renderer (the base effect steps).
+  void StepRendererNow(uint8_t mode);
+  // The LED of a logical key (-1 for none); without the keyboard's tables, the key's own number.
+  static int LedOfKey(const KeyboardKeyTables* tables, int key);
+  // A custom colour of a logical key, for the preview and for mode 19.
+  void SetCustomColour(int key, uint32_t entry);
 
   int m_pendingWrites = 0;
   DuiLib::CControlUI* m_progressLabel = nullptr;

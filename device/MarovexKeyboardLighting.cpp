@@ -1,6 +1,6 @@
 // The keyboard device object's per-key lighting: the colour list (the base LED frame, one entry
-// per logical key), custom colour groups, the live frame of the host-driven modes, and the keys
-// the reactive modes light up.
+// per logical key), custom colour groups, the live frame of the host-driven modes, the keys the
+// reactive modes light up, and the host renderer that draws every mode.
 
 #include <algorithm>
 
@@ -31,7 +31,8 @@ std::vector<uint8_t> CMarovexKeyboardDevice::ColourBuffer(const KeyboardKeyTable
   for (int i = 0; i < keys; ++i) {
     const uint8_t led = tables.LedOf(i);
     if (led == kNoLed || led >= tables.keyCount) continue;
-    const uint32_t entry = GetLedColor(i);
+    // A colour group holds the custom colours; the live frame what the colour list shows.
+    const uint32_t entry = scaleByAlpha ? GetLedColor(i) : m_customColours.Get(i);
     const unsigned alpha = scaleByAlpha ? LedAlpha(entry) : 256;
     const size_t at = 3 * size_t{led};
     buffer[at] = static_cast<uint8_t>(LedC0(entry) * alpha >> 8);
@@ -60,7 +61,7 @@ void CMarovexKeyboardDevice::TakeCustomColours(int group, const std::vector<uint
       static_cast<uint8_t>(LightTables::BrightnessOf(m_lightInfo.brightness) * 255 / 256);
   std::vector<RgbaColor> colours(static_cast<size_t>(GetLedCount()));
   for (size_t i = 0; i < colours.size(); ++i) {
-    const uint32_t entry = GetLedColor(static_cast<int>(i));
+    const uint32_t entry = m_customColours.Get(static_cast<int>(i));
     colours[i] = {LedC0(entry), LedC1(entry), LedC2(entry), LedAlpha(entry)};
   }
   const int keys = std::min(kLogicalKeyCount, GetLedCount());
@@ -69,7 +70,7 @@ void CMarovexKeyboardDevice::TakeCustomColours(int group, const std::vector<uint
     const size_t at = 3 * size_t{led};
     if (led == kNoLed || at + 2 >= page.size()) continue;
     colours[static_cast<size_t>(i)] = {page[at], page[at + 1], page[at + 2], alpha};
-    SetLedColor(i, PackLedColour(page[at], page[at + 1], page[at + 2], alpha));
+    SetCustomColour(i, PackLedColour(page[at], page[at + 1], page[at + 2], alpha));
   }
   if (!IsProfileLoaded()) return;
   m_profile.SetCustomColors(colours, group);
@@ -89,7 +90,7 @@ void CMarovexKeyboardDevice::ApplyCustomColours() {
   const std::vector<RgbaColor> colours = m_profile.GetCustomColors(group, GetLedCount());
   for (size_t i = 0; i < colours.size(); ++i) {
     const RgbaColor& c = colours[i];
-    SetLedColor(static_cast<int>(i), PackLedColour(c.red, c.green, c.blue, c.alpha));
+    SetCustomColour(static_cast<int>(i), PackLedColour(c.red, c.green, c.blue, c.alpha));
   }
   ShowLedPreview();
   UploadCustomColours();
@@ -111,13 +112,13 @@ void CMarovexKeyboardDevice::UploadCustomColours() {
 
 int CMarovexKeyboardDevice::PaintCustomKey(int key) {
   if (m_lightInfo.mode != kKeyboardModeCustomColours || key < 0 || key >= GetLedCount()) return 0;
-  const uint8_t alpha = LedAlpha(GetLedColor(key));
-  SetLedColor(key, PackLedColour(m_lightInfo.red, m_lightInfo.green, m_lightInfo.blue,
-                                 alpha ? alpha : 255));
+  const uint8_t alpha = LedAlpha(m_customColours.Get(key));
+  SetCustomColour(key, PackLedColour(m_lightInfo.red, m_lightInfo.green, m_lightInfo.blue,
+                                     alpha ? alpha : 255));
   if (!IsProfileLoaded()) return 0;
   std::vector<RgbaColor> colours(static_cast<size_t>(GetLedCount()));
   for (size_t i = 0; i < colours.size(); ++i) {
-    const uint32_t entry = GetLedColor(static_cast<int>(i));
+    const uint32_t entry = m_customColours.Get(static_cast<int>(i));
     colours[i] = {LedC0(entry), LedC1(entry), LedC2(entry), LedAlpha(entry)};
   }
   m_profile.SetCustomColors(colours, m_lightInfo.customGroup);
@@ -137,6 +138,122 @@ void CMarovexKeyboardDevice::OnDeviceKeyEvent(int position, int action) {
   if (!IsReactiveMode(CurrentLightParams().mode)) return;
   // A press lights the key fully; the reactive effect fades it from there.
   if (action == kKeyPressed) SetKeyIntensity(key, 0xFF);
+  const int led = LedOfKey(tables.get(), key);
+  if (led < 0) return;
+  std::lock_guard lock(m_rendererMutex);
+  SyncRendererLocked();
+  m_renderer.OnKeyEvent(led, action);
+}
+
+// ---- Host renderer ----
+
+int CMarovexKeyboardDevice::LedOfKey(const KeyboardKeyTables* tables, int key) {
+  if (key < 0 || key >= kLogicalKeyCount) return -1;
+  if (!tables) return key;
+  const uint8_t led = tables->LedOf(key);
+  return KeyboardLightTables::IsLed(led) ? led : -1;
+}
+
+void CMarovexKeyboardDevice::SetCustomColour(int key, uint32_t entry) {
+  m_customColours.Set(key, entry);
+  SetLedColor(key, entry);
+}
+
+void CMarovexKeyboardDevice::SyncRendererLocked() {
+  const LightParams params = CurrentLightParams();
+  if (params.mode == kKeyboardModeCustomColours) {
+    const auto tables = KeyTables();
+    for (int key = 0; key < kLogicalKeyCount; ++key) {
+      const int led = LedOfKey(tables.get(), key);
+      if (led >= 0) m_renderer.SetCustomColour(led, m_customColours.Get(key));
+    }
+  }
+  auto channel = [this](size_t i) {
+    return static_cast<uint8_t>(std::clamp<int32_t>(m_externalColour[i].load(), 0, 255));
+  };
+  m_renderer.SetExternalColour(channel(0), channel(1), channel(2));
+  const bool restart = m_rendererRestart.exchange(false);
+  const bool changed = !m_renderer.IsStarted() || m_renderer.Mode() != params.mode;
+  m_renderer.SetParams(params);
+  if (restart && !changed) m_renderer.Init();
+}
+
+void CMarovexKeyboardDevice::PublishRendererFrameLocked() {
+  const auto tables = KeyTables();
+  const KeyboardRenderer::Frame& frame = m_renderer.GetFrame();
+  const int keys = std::min(kLogicalKeyCount, GetLedCount());
+  for (int key = 0; key < keys; ++key) {
+    const int led = LedOfKey(tables.get(), key);
+    if (led >= 0) SetLedColor(key, frame[static_cast<size_t>(led)]);
+  }
+}
+
+void CMarovexKeyboardDevice::LightingDefaultStep() {
+  const uint32_t now = NowTicks();
+  std::lock_guard lock(m_rendererMutex);
+  SyncRendererLocked();
+  m_renderer.RunPass(now);
+  PublishRendererFrameLocked();
+}
+
+void CMarovexKeyboardDevice::StepRendererNow(uint8_t mode) {
+  const uint32_t now = NowTicks();
+  std::lock_guard lock(m_rendererMutex);
+  SyncRendererLocked();
+  m_renderer.StepMode(mode, now);
+  m_renderer.RunOverrideLayer(now);
+  PublishRendererFrameLocked();
+}
+
+void CMarovexKeyboardDevice::LightStepSpectrum() {
+  StepRendererNow(4);
+}
+
+void CMarovexKeyboardDevice::LightStepFlash() {
+  StepRendererNow(23);
+}
+
+void CMarovexKeyboardDevice::LightStepBreathingCycle() {
+  StepRendererNow(26);
+}
+
+void CMarovexKeyboardDevice::LightStepFlashCycle() {
+  StepRendererNow(27);
+}
+
+void CMarovexKeyboardDevice::LightStepOff() {
+  StepRendererNow(28);
+}
+
+void CMarovexKeyboardDevice::SetEffectListPlayer(KeyboardRenderer::FrameHook player) {
+  std::lock_guard lock(m_rendererMutex);
+  m_renderer.SetEffectListPlayer(std::move(player));
+}
+
+void CMarovexKeyboardDevice::SetLightOverrideLayer(KeyboardRenderer::FrameHook layer) {
+  std::lock_guard lock(m_rendererMutex);
+  m_renderer.SetOverrideLayer(std::move(layer));
+}
+
+void CMarovexKeyboardDevice::SetMusicStep(KeyboardRenderer::FrameHook music) {
+  std::lock_guard lock(m_rendererMutex);
+  m_renderer.SetMusicStep(std::move(music));
+}
+
+KeyboardRenderer::Frame CMarovexKeyboardDevice::RendererFrame() const {
+  std::lock_guard lock(m_rendererMutex);
+  return m_renderer.GetFrame();
+}
+
+KeyboardEffectState CMarovexKeyboardDevice::RendererState() const {
+  std::lock_guard lock(m_rendererMutex);
+  return m_renderer.State();
+}
+
+void CMarovexKeyboardDevice::OnAudioColour(const int32_t* values, int count) {
+  if (!values) return;
+  const int kept = std::min<int>(count, static_cast<int>(m_externalColour.size()));
+  for (int i = 0; i < kept; ++i) m_externalColour[static_cast<size_t>(i)].store(values[i]);
 }
 
 }  // namespace korvalen
