@@ -51,13 +51,13 @@ bool PaintCustomColours(CMarovexKeyboardDevice& keyboard, const std::vector<int>
   if (changeFrame) {
     for (int led : leds) {
       if (led < 0 || led >= count) continue;
-      const uint8_t alpha = LedAlpha(keyboard.GetLedColor(led));
-      keyboard.SetLedColor(
+      const uint8_t alpha = LedAlpha(keyboard.CustomColourOf(led));
+      keyboard.SetCustomColour(
           led, PackLedColour(colour.red, colour.green, colour.blue, alpha ? alpha : 255));
     }
     colours.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-      const uint32_t entry = keyboard.GetLedColor(i);
+      const uint32_t entry = keyboard.CustomColourOf(i);
       colours[static_cast<size_t>(i)] = {LedC0(entry), LedC1(entry), LedC2(entry), LedAlpha(entry)};
     }
   } else {

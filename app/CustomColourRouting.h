@@ -24,10 +24,10 @@ struct CustomColour {
 bool SelectCustomGroup(CMarovexKeyboardDevice& keyboard, int group, int screenWidth,
                        int screenHeight);
 
-// Gives `leds` the colour. With `changeFrame` the keyboard's LED frame changes and, in the
-// per-key mode, the frame goes to the keyboard; the colours stored for `group` (none when it is
-// negative) are then the frame's, otherwise the group's stored colours with `leds` changed. LEDs
-// outside the frame are skipped. False when nothing was done.
+// Gives `leds` the colour. With `changeFrame` the keyboard's shown colour group changes (its
+// preview and, in the per-key mode, the keyboard); the colours stored for `group` (none when it
+// is negative) are then the shown ones, otherwise the group's stored colours with `leds`
+// changed. LEDs outside the frame are skipped. False when nothing was done.
 bool PaintCustomColours(CMarovexKeyboardDevice& keyboard, const std::vector<int>& leds,
                         CustomColour colour, int group, bool changeFrame);
 

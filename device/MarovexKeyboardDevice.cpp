@@ -1,5 +1,7 @@
 #include "device/MarovexKeyboardDevice.h"
 
+#include <algorithm>
+#include <span>
 #include <utility>
 
 #include "common/DebugLog.h"
@@ -35,6 +37,22 @@ CMarovexKeyboardDevice::CMarovexKeyboardDevice() {
   m_lightingModes = KeyboardLightingModes();
   m_modeCodes = IdentityModeCodes();
   m_customColours.Resize(kFrameLedLimit);
+  // The overrides and the user light draw at the keyboard's own LED numbers: on the renderer's
+  // frame, through a frame of the base's kind that only the lighting thread touches.
+  m_hookFrame.Resize(kFrameLedLimit);
+  auto through = [this](void (CMarovexUSBDevice::*run)(uint32_t, LedFrame&)) {
+    return [this, run](std::span<uint32_t> frame, uint32_t nowMs) {
+      const int n = std::min<int>(static_cast<int>(frame.size()), m_hookFrame.Count());
+      for (int i = 0; i < n; ++i) m_hookFrame.Set(i, frame[static_cast<size_t>(i)]);
+      (this->*run)(nowMs, m_hookFrame);
+      for (int i = 0; i < n; ++i) frame[static_cast<size_t>(i)] = m_hookFrame.Get(i);
+    };
+  };
+  m_renderer.SetOverrideLayer([this, draw = through(&CMarovexUSBDevice::RunOverrideLayer)](
+                                  std::span<uint32_t> frame, uint32_t nowMs) {
+    if (HasLightOverrides()) draw(frame, nowMs);
+  });
+  m_renderer.SetEffectListPlayer(through(&CMarovexUSBDevice::RunEffectListStep));
 }
 
 CMarovexKeyboardDevice::~CMarovexKeyboardDevice() {
@@ -222,6 +240,7 @@ int CMarovexKeyboardDevice::ShowKeyAssignments() {
   if (m_lightInfo.mode == kKeyboardModeCustomColours) m_rendererRestart.store(true);
   TakeLightSetting(m_lightInfo);
   ApplyCustomColours();
+  TakeLightingLists();
   return 1;
 }
 

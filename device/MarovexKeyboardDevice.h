@@ -109,6 +109,9 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   // ---- Lighting ----
   // I/O worker (or UI thread): the live frame in the host-driven modes.
   void SendLightFrame() override;
+  // Lighting thread: the base-effect modes step apart from the renderer's own passes, so their
+  // overrides are drawn here; the renderer draws them after its passes.
+  void DrawLightOverrides(uint32_t nowMs) override;
   // Event thread: a key at `position` was pressed (1) or released (2).
   void OnDeviceKeyEvent(int position, int action);
   // Lighting panel: the group becomes the current one, in the profile too (saved).
@@ -120,6 +123,10 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   // Mode 19: key `key` takes the current single colour and the group goes to the keyboard.
   // 1 when queued, 0 otherwise.
   int PaintCustomKey(int key);
+  // A custom colour of a logical key, for the preview and for mode 19 (the colour group being
+  // shown; UploadCustomColours sends them).
+  void SetCustomColour(int key, uint32_t entry);
+  uint32_t CustomColourOf(int key) const { return m_customColours.Get(key); }
 
   // Event thread.
   void OnDeviceNotification(uint16_t value);
@@ -238,6 +245,7 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
 
   // The renderer belongs to the lighting thread; key events (event threads) and the readers of
   // its frame take the lock too.
+  LedFrame m_hookFrame;  // lighting thread: the renderer's frame for the overrides and player
   mutable std::mutex m_rendererMutex;
   KeyboardRenderer m_renderer;
   // Set where applied settings start the effect afresh even in the same mode (mode 19).
@@ -253,9 +261,6 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   void StepRendererNow(uint8_t mode);
   // The LED of a logical key (-1 for none); without the keyboard's tables, the key's own number.
   static int LedOfKey(const KeyboardKeyTables* tables, int key);
-  // A custom colour of a logical key, for the preview and for mode 19.
-  void SetCustomColour(int key, uint32_t entry);
-
   int m_pendingWrites = 0;
   DuiLib::CControlUI* m_progressLabel = nullptr;
 };

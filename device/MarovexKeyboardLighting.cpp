@@ -201,7 +201,13 @@ void CMarovexKeyboardDevice::StepRendererNow(uint8_t mode) {
   std::lock_guard lock(m_rendererMutex);
   SyncRendererLocked();
   m_renderer.StepMode(mode, now);
-  m_renderer.RunOverrideLayer(now);
+  PublishRendererFrameLocked();
+}
+
+void CMarovexKeyboardDevice::DrawLightOverrides(uint32_t nowMs) {
+  if (!FindLightingMode(LightingModes(), CurrentLightParams().mode)) return;
+  std::lock_guard lock(m_rendererMutex);
+  m_renderer.RunOverrideLayer(nowMs);
   PublishRendererFrameLocked();
 }
 

@@ -693,7 +693,7 @@ CMarovexUSBDevice::LightingPass CMarovexUSBDevice::LightingThreadStep(uint32_t n
     pass = LightingPass::Default;
   }
   // The per-LED overrides are drawn over whatever the pass left, on every pass.
-  RunOverrideLayer(nowMs, m_ledFrame);
+  DrawLightOverrides(nowMs);
   return pass;
 }
 

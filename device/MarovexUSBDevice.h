@@ -250,6 +250,9 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // kind's lighting file in the user folder) from the profile document; the player restarts.
   // Without a document nothing changes.
   void TakeLightingLists();
+  // The lighting thread's per-pass drawing of the overrides on the device's frame; a device
+  // whose frame is drawn elsewhere draws them there.
+  virtual void DrawLightOverrides(uint32_t nowMs) { RunOverrideLayer(nowMs, m_ledFrame); }
 
   // Per-LED state of the subclasses' effects, one 14-byte record per LED. Owned by the lighting
   // thread once it runs.

@@ -8,7 +8,10 @@
 #include <atomic>
 #include <vector>
 
+#include "keys/KeyTableSizes.h"
+#include "lighting/EffectListPlayer.h"
 #include "lighting/LedEntry.h"
+#include "lighting/LightList.h"
 #include "test_keyboard_device_fixture.h"
 
 namespace korvalen::test {
@@ -151,6 +154,33 @@ TEST_F(KeyboardRendererDeviceTest, HooksDrawIntoTheFrame) {
   device_->StoreLightParams(Light(22));
   Passes(1);
   EXPECT_EQ(device_->GetLedColor(0), 0u);
+}
+
+// The device's own light list and user light reach the renderer: drawn at the keyboard's LED
+// numbers, in the renderer's modes and in the base-effect modes alike.
+TEST_F(KeyboardRendererDeviceTest, LightListAndUserLightDrawAtTheKeyboardsLeds) {
+  std::vector<LightListRecord> records(52);
+  records[51] = {.mode = LightListRecord::Static, .brightness = 4, .red = 200, .valid = 1};
+  device_->SetLightList(records);
+  const uint32_t red = PackLedColour(200, 0, 0, 255);
+  for (uint8_t mode : {uint8_t{16}, uint8_t{28}}) {
+    SCOPED_TRACE(int(mode));
+    device_->StoreLightParams(Light(mode));
+    Passes(2);
+    EXPECT_EQ(device_->RendererFrame()[51], red);
+    const auto tables = device_->KeyTables();
+    for (int key = 0; key < kLogicalKeyCount; ++key)
+      if (tables->LedOf(key) == 51) EXPECT_EQ(device_->GetLedColor(key), red) << key;
+  }
+  device_->ClearLightList();
+
+  // Mode 22 plays the user light over every LED.
+  device_->SetEffectList(
+      {{.mode = EffectListEntry::Static, .brightness = 4, .green = 90, .timeMs = 1000}});
+  device_->StoreLightParams(Light(22));
+  Passes(2);
+  EXPECT_EQ(device_->RendererFrame()[0], PackLedColour(0, 90, 0, 255));
+  EXPECT_EQ(device_->RendererFrame()[169], PackLedColour(0, 90, 0, 255));
 }
 
 TEST_F(KeyboardRendererDeviceTest, MusicModeStepsEverySecondTick) {
