@@ -182,17 +182,9 @@ void CDeviceOptionUI::OnFrameTimer() {
   if (IDeviceLightingPanel* panel = m_device->GetLightingPanel())
     panel->FollowLightSetting(m_device->GetLightParams());
   if (shown) {
-    // The worker sends the frames; the buttons show the colours from here.
+    // The worker sends the frames; the buttons show the colours from here, and only a button
+    // whose colour changed is redrawn: a still preview costs nothing.
     m_device->ShowLedPreview();
-    // Redraw only when the colours moved: a still preview costs nothing.
-    uint64_t hash = 1469598103934665603ull;
-    for (int i = 0; i < m_device->GetLedCount(); ++i)
-      hash = (hash ^ m_device->GetLedColor(i)) * 1099511628211ull;
-    if (hash != m_previewHash || !m_previewDrawn) m_preview->Invalidate();
-    m_previewHash = hash;
-    m_previewDrawn = true;
-  } else {
-    m_previewDrawn = false;
   }
   if (m_device->CommandChannel().IsOpen() && m_pManager)
     m_pManager->SetTimer(this, kTimerLightFrame, shown ? kPreviewPeriodMs : kIdlePreviewPeriodMs);

@@ -97,8 +97,6 @@ class CDeviceOptionUI : public DuiLib::CHorizontalLayoutUI, public IDeviceListEn
   int m_retry = 0;
   std::string m_accessHint;
   int m_heightWithoutHint = -1;
-  uint64_t m_previewHash = 0;
-  bool m_previewDrawn = false;
   // Completions of work on the device's I/O worker find out through this whether the entry
   // still exists.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -5,6 +5,8 @@
 # The simulator's threads (named sim-*) stand for the products and are counted apart.
 #
 #   bash bench/program_cpu.sh [path/to/korvalen] [seconds]
+#   KEYBOARD_MODE=N bash bench/program_cpu.sh ...   (the keyboard runs lighting mode N, set
+#                                                   through korvalenctl on a private bus)
 #
 # The last two lines are program_cpu_shown_pct=<n> and program_cpu_hidden_pct=<n>: the program's
 # own threads, in per cent of one core.
@@ -13,6 +15,12 @@ cd "$(dirname "$0")/.."
 PROGRAM=${1:-build/bin/korvalen}
 SECONDS_MEASURED=${2:-20}
 WARMUP=${WARMUP:-3}
+KEYBOARD_MODE=${KEYBOARD_MODE:-}
+CTL="$(dirname "$PROGRAM")/korvalenctl"
+if [ -n "$KEYBOARD_MODE" ] && [ -z "${KORVALEN_CPU_BUS:-}" ]; then
+  # The mode is set over the session bus: a private one, so no other instance answers.
+  exec env KORVALEN_CPU_BUS=1 dbus-run-session -- bash "$0" "$@"
+fi
 
 # Prints "tid name ticks" for every thread of a process.
 thread_ticks() {
@@ -33,6 +41,12 @@ measure() {
   XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$PROGRAM" --simulate "$@" >/dev/null 2>&1 &
   local pid=$!
+  if [ -n "$KEYBOARD_MODE" ]; then
+    for _ in $(seq 1 100); do
+      "$CTL" light keyboard --mode "$KEYBOARD_MODE" >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+  fi
   sleep "$WARMUP"
   thread_ticks "$pid" >"$home/start"
   sleep "$SECONDS_MEASURED"

@@ -112,6 +112,9 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   // Lighting thread: the base-effect modes step apart from the renderer's own passes, so their
   // overrides are drawn here; the renderer draws them after its passes.
   void DrawLightOverrides(uint32_t nowMs) override;
+  // The renderer's modes sleep until the renderer's next step is due.
+  uint32_t IdleTicksBeforeNextStep() const override;
+  void CountIdleTicks(uint32_t ticks, uint32_t nowMs) override;
   // Event thread: a key at `position` was pressed (1) or released (2).
   void OnDeviceKeyEvent(int position, int action);
   // Lighting panel: the group becomes the current one, in the profile too (saved).

@@ -204,6 +204,22 @@ void CMarovexKeyboardDevice::StepRendererNow(uint8_t mode) {
   PublishRendererFrameLocked();
 }
 
+uint32_t CMarovexKeyboardDevice::IdleTicksBeforeNextStep() const {
+  const uint8_t mode = CurrentLightParams().mode;
+  if (FindLightingMode(LightingModes(), mode)) return CMarovexUSBDevice::IdleTicksBeforeNextStep();
+  if (HasLightOverrides()) return 0;
+  std::lock_guard lock(m_rendererMutex);
+  // A setting the renderer has not taken yet is taken on the next pass.
+  if (!m_renderer.IsStarted() || m_renderer.Mode() != mode || m_rendererRestart.load()) return 0;
+  return m_renderer.IdleTicksBeforeNextStep();
+}
+
+void CMarovexKeyboardDevice::CountIdleTicks(uint32_t ticks, uint32_t nowMs) {
+  CMarovexUSBDevice::CountIdleTicks(ticks, nowMs);
+  std::lock_guard lock(m_rendererMutex);
+  m_renderer.CountIdleTicks(ticks, nowMs);
+}
+
 void CMarovexKeyboardDevice::DrawLightOverrides(uint32_t nowMs) {
   if (!FindLightingMode(LightingModes(), CurrentLightParams().mode)) return;
   std::lock_guard lock(m_rendererMutex);

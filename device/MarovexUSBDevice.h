@@ -376,8 +376,8 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // tick count nowMs. A tick is one pass (1 ms wait, step, 1 ms pause) where ticks count per
   // pass, and 2 ms of clock elsewhere; the thread sleeps through idle ticks in one wait instead
   // of waking every millisecond.
-  uint32_t IdleTicksBeforeNextStep() const;
-  void CountIdleTicks(uint32_t ticks, uint32_t nowMs);
+  virtual uint32_t IdleTicksBeforeNextStep() const;
+  virtual void CountIdleTicks(uint32_t ticks, uint32_t nowMs);
   // One pass of a synchronisation thread: one blocking read of the record's path, decoded and
   // handled.
   SyncPass SyncThreadStep(EventRecord record = kEventWired);

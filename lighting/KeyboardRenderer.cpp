@@ -26,6 +26,14 @@ void KeyboardRenderer::StartTicks(uint32_t nowMs) {
   m_ticks.Start(nowMs);
 }
 
+uint32_t KeyboardRenderer::IdleTicksBeforeNextStep() const {
+  const uint8_t mode = m_params.mode;
+  if (mode == kKeyboardModeAudio) return m_ticks.IdleTicksBefore(kMusicTicks);
+  if (HasKeyboardModeStep(mode))
+    return m_ticks.IdleTicksBefore(KeyboardLightTables::StepTicks(mode, m_params.speed));
+  return 0;
+}
+
 KeyboardRenderer::Pass KeyboardRenderer::RunPass(uint32_t nowMs) {
   m_ticks.CountPass(nowMs);
   const uint8_t mode = m_params.mode;

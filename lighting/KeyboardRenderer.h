@@ -53,6 +53,10 @@ class KeyboardRenderer {
   // tick in mode 29 and the player on every pass in mode 22 and outside 1..30, then the override
   // layer.
   Pass RunPass(uint32_t nowMs);
+  // Passes that would only count a tick before the mode's next step (0 where every pass draws:
+  // the user light); the thread may sleep through them and count them at once.
+  uint32_t IdleTicksBeforeNextStep() const;
+  void CountIdleTicks(uint32_t ticks, uint32_t nowMs) { m_ticks.CountIdle(ticks, nowMs); }
   // One step of the running mode now, whatever the ticks (modes without a step run their hook).
   void Step(uint32_t nowMs);
   // One step of `mode`'s effect on the running state and setting (the whole-keyboard effects

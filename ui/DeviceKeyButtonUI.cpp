@@ -24,9 +24,12 @@ void* CDeviceKeyButtonUI::GetInterface(std::string_view name) {
 }
 
 void CDeviceKeyButtonUI::SetKeyLight(uint32_t colour, int alpha, bool on) {
+  // The preview sets every button each frame: only a button whose light changed is redrawn.
+  if (m_lightColor == colour && m_lightAlpha == alpha && m_lightOn == on) return;
   m_lightColor = colour;
   m_lightAlpha = alpha;
   m_lightOn = on;
+  Invalidate();
 }
 
 void CDeviceKeyButtonUI::SetKeyCaption(const std::string& tooltip, bool isDefault) {

@@ -124,8 +124,11 @@ TEST_F(DeviceControlsTest, LightIsDrawnInTheLedColourWithItsAlpha) {
   EXPECT_EQ(a->GetLightColor(), 0x000000FFu);
   EXPECT_EQ(a->GetLightAlpha(), 200);
   const int before = HostOf(w)->Invalidations();
-  a->SetKeyLight(0x00FF8000, 200, true);          // red 0x00, green 0x80, blue 0xFF
-  EXPECT_EQ(HostOf(w)->Invalidations(), before);  // frames repaint the picture themselves
+  a->SetKeyLight(0x00FF8000, 200, true);  // red 0x00, green 0x80, blue 0xFF
+  EXPECT_GT(HostOf(w)->Invalidations(), before) << "a changed light redraws its button";
+  const int changed = HostOf(w)->Invalidations();
+  a->SetKeyLight(0x00FF8000, 200, true);
+  EXPECT_EQ(HostOf(w)->Invalidations(), changed) << "the same light again redraws nothing";
   auto painted = Host().Paint(w);
   EXPECT_TRUE(HasRoundFill(painted, 0xC80080FF));
   EXPECT_TRUE(HasRoundFill(painted, 0x420080FF));  // the halo at a third of the level

@@ -10,6 +10,7 @@
 
 #include "keys/KeyTableSizes.h"
 #include "lighting/EffectListPlayer.h"
+#include "lighting/KeyboardLightTables.h"
 #include "lighting/LedEntry.h"
 #include "lighting/LightList.h"
 #include "test_keyboard_device_fixture.h"
@@ -181,6 +182,37 @@ TEST_F(KeyboardRendererDeviceTest, LightListAndUserLightDrawAtTheKeyboardsLeds) 
   Passes(2);
   EXPECT_EQ(device_->RendererFrame()[0], PackLedColour(0, 90, 0, 255));
   EXPECT_EQ(device_->RendererFrame()[169], PackLedColour(0, 90, 0, 255));
+}
+
+// The lighting thread sleeps through the passes that would only count a tick: the renderer's
+// modes step as often as before while the thread wakes once per step.
+TEST_F(KeyboardRendererDeviceTest, RendererModesSleepUntilTheirNextStep) {
+  LightParams p = Light(1, 1);  // the wave moves on every step
+  p.speed = 0;                  // the slowest: most passes between steps
+  device_->StoreLightParams(p);
+  Passes(1);  // takes the setting
+  const uint32_t ticks = KeyboardLightTables::StepTicks(1, 0);
+  ASSERT_GT(ticks, 2u);
+  // Walk to a step, then count how long the thread may sleep.
+  KeyboardRenderer::Frame before = device_->RendererFrame();
+  int passes = 0;
+  while (device_->RendererFrame() == before && passes < 100) {
+    Passes(1);
+    ++passes;
+  }
+  ASSERT_LT(passes, 100) << "mode 1 never stepped";
+  const uint32_t idle = device_->IdleTicksBeforeNextStep();
+  EXPECT_EQ(idle, ticks - 1);
+  before = device_->RendererFrame();
+  now_ += 2 * idle;
+  device_->CountIdleTicks(idle, now_);
+  Passes(1);
+  EXPECT_NE(device_->RendererFrame(), before) << "the pass after the sleep steps";
+
+  // A user light draws on every pass, and so do overrides.
+  device_->StoreLightParams(Light(22));
+  Passes(1);
+  EXPECT_EQ(device_->IdleTicksBeforeNextStep(), 0u);
 }
 
 TEST_F(KeyboardRendererDeviceTest, MusicModeStepsEverySecondTick) {
