@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/SimKeyboardLighting.h"
@@ -218,6 +220,45 @@ TEST_F(SimKeyboardLightingTest, MouseAndMousePadShowTheHostsFrame) {
   }
   setup_->SetKeyboardLighting(nullptr);
   EXPECT_EQ(Dump()["source"].asString(), "host");
+}
+
+// The program dumps on its bus thread while the firmware threads write the memory and another
+// caller dumps too.
+TEST(SimKeyboardLightingThreadsTest, DumpsWhileTheSettingsChange) {
+  sim::SimProgramOptions options;
+  options.timing = sim::SimTransferTiming{};
+  auto setup = sim::SimulatedSetup::ForProgram(options);
+  setup->SetKeyboardLighting(std::make_shared<SimKeyboardLighting>());
+  setup->PlugAll();
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    const uint8_t modes[] = {6, 1, kKeyboardModeCustomColours, kKeyboardModeHostFrames, 13};
+    for (int i = 0; i < 200; ++i) {
+      const KeyboardParamBlock block =
+          EncodeKeyboardParams(Setting(modes[i % 5], 4), {}, IdentityModeCodes(), 0);
+      setup->Keyboard().UpdateMemory([&](sim::SimFirmwareMemory& m) {
+        std::copy(block.begin(), block.end(), m.params.begin());
+        m.pages[i % 512] = static_cast<uint8_t>(i);
+      });
+      std::this_thread::yield();
+    }
+    done = true;
+  });
+  auto dumper = [&] {
+    int dumps = 0;
+    while (!done || dumps == 0) {
+      std::string json, error;
+      ASSERT_TRUE(setup->Dump("keyboard", "frame", &json, &error)) << error;
+      const Json::Value root = Parse(json);
+      const unsigned expected = root["source"].asString() == "firmware" ? 3 * kLeds : 512u;
+      ASSERT_EQ(root["size"].asUInt(), expected);
+      ++dumps;
+    }
+  };
+  std::thread other(dumper);
+  dumper();
+  other.join();
+  writer.join();
 }
 
 }  // namespace
