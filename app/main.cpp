@@ -10,6 +10,7 @@
 #include "app/DisplayCheck.h"
 #include "app/MainWnd.h"
 #include "app/ProgramHost.h"
+#include "app/SimKeyboardLighting.h"
 #include "common/DebugLog.h"
 #include "hid/HidBackend.h"
 #include "hid/hidraw/HidrawBackend.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
   if (options->simulate) {
     // Real time, USB transfer times and a firmware thread per product.
     simulation = korvalen::sim::SimulatedSetup::ForProgram();
+    // The simulated keyboard lights its own modes as a real one would.
+    simulation->SetKeyboardLighting(std::make_shared<korvalen::SimKeyboardLighting>());
     simulation->PlugAll();
     korvalen::SetHidBackend(simulation->Backend());
   } else {

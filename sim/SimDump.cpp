@@ -81,19 +81,21 @@ std::vector<std::string> SimDumpKinds(const std::string& product) {
 
 bool DumpPeripheral(const std::string& product, const SimFirmwareMemory& memory,
                     const SimLinkState& links, const std::string& what, std::string* json,
-                    std::string* error) {
+                    std::string* error, const std::optional<std::vector<uint8_t>>& shownFrame) {
   const std::vector<std::string> kinds = SimDumpKinds(product);
   if (kinds.empty() || product == "headset") {
     return Fail(error, "not a keyboard, mouse or mouse pad: \"" + product + "\"");
   }
   Json::Value root = Header(product, what);
   if (what == "frame") {
-    // The live frame carries three bytes (red, green, blue) per LED.
-    PutBytes(root, memory.lightFrame);
+    // Either frame carries three bytes (red, green, blue) per LED.
+    const std::vector<uint8_t>& frame = shownFrame ? *shownFrame : memory.lightFrame;
+    root["source"] = shownFrame ? "firmware" : "host";
+    PutBytes(root, frame);
     Json::Value leds(Json::arrayValue);
-    for (size_t at = 0; at + 3 <= memory.lightFrame.size(); at += 3) {
+    for (size_t at = 0; at + 3 <= frame.size(); at += 3) {
       Json::Value rgb(Json::arrayValue);
-      for (size_t c = 0; c < 3; ++c) rgb.append(memory.lightFrame[at + c]);
+      for (size_t c = 0; c < 3; ++c) rgb.append(frame[at + c]);
       leds.append(std::move(rgb));
     }
     root["leds"] = std::move(leds);

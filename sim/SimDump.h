@@ -2,6 +2,8 @@
 // What a simulated product's firmware holds, as JSON, for a person or a script looking at what
 // reached the product (korvalenctl sim dump). Pure: the caller takes the snapshot.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,10 +27,13 @@ std::vector<std::string> SimDumpProducts();
 std::vector<std::string> SimDumpKinds(const std::string& product);
 
 // `product` names a keyboard, mouse or mouse pad. False with an error naming the valid choices
-// for an unknown `what`.
+// for an unknown `what`. "frame" shows `shownFrame` (3 bytes per LED), what the firmware draws
+// itself, with "source": "firmware" when there is one, and the host's live frame with "source":
+// "host" otherwise.
 bool DumpPeripheral(const std::string& product, const SimFirmwareMemory& memory,
                     const SimLinkState& links, const std::string& what, std::string* json,
-                    std::string* error);
+                    std::string* error,
+                    const std::optional<std::vector<uint8_t>>& shownFrame = std::nullopt);
 bool DumpHeadset(const SimHeadsetLeds& leds, bool plugged, const std::string& what,
                  std::string* json, std::string* error);
 

@@ -1,5 +1,7 @@
 #include "sim/SimulatedSetup.h"
 
+#include <algorithm>
+
 #include "sim/SimDump.h"
 #include "sim/SimEventCodes.h"
 
@@ -76,6 +78,11 @@ std::vector<std::string> SimulatedSetup::DumpKinds(const std::string& product) {
   return SimDumpKinds(product);
 }
 
+void SimulatedSetup::SetKeyboardLighting(std::shared_ptr<ISimFirmwareLighting> lighting) {
+  std::lock_guard lock(m_lightingMutex);
+  m_keyboardLighting = std::move(lighting);
+}
+
 bool SimulatedSetup::Dump(const std::string& product, const std::string& what, std::string* json,
                           std::string* error) {
   if (product == "headset") {
@@ -91,7 +98,21 @@ bool SimulatedSetup::Dump(const std::string& product, const std::string& what, s
     links.receiverPlugged = wireless->Receiver().IsPlugged();
     links.switchedOn = wireless->IsSwitchedOn();
     links.receiverReachesDevice = wireless->ReceiverReachesDevice();
-    return DumpPeripheral(product, wireless->Memory(), links, what, json, error);
+    // A copy, so that neither the dump nor the lighting holds the firmware's lock.
+    const SimFirmwareMemory memory = wireless->Memory();
+    std::optional<std::vector<uint8_t>> shown;
+    if (product == "keyboard" && what == "frame") {
+      std::shared_ptr<ISimFirmwareLighting> lighting;
+      {
+        std::lock_guard lock(m_lightingMutex);
+        lighting = m_keyboardLighting;
+      }
+      if (lighting) {
+        const int64_t now = m_backend->Clock().NowMs();
+        shown = lighting->Frame(memory, static_cast<uint64_t>(std::max<int64_t>(now, 0)));
+      }
+    }
+    return DumpPeripheral(product, memory, links, what, json, error, shown);
   }
   if (product == "mousepad") {
     links.cablePlugged = m_pad->Product().IsPlugged();

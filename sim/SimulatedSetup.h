@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "sim/SimFirmwareLighting.h"
 #include "sim/SimTransferTiming.h"
 #include "sim/SimulatedHidBackend.h"
 
@@ -44,6 +46,10 @@ class SimulatedSetup {
   // Empty for an unknown product.
   static std::vector<std::string> DumpKinds(const std::string& product);
 
+  // What the keyboard draws in its own modes; the "frame" dump of the keyboard shows it instead
+  // of the host's frame whenever it gives one. Null (the default) dumps the host's frame only.
+  void SetKeyboardLighting(std::shared_ptr<ISimFirmwareLighting> lighting);
+
   const std::shared_ptr<SimulatedHidBackend>& Backend() const { return m_backend; }
   SimKeyboard& Keyboard() { return *m_keyboard; }
   SimMouse& Mouse() { return *m_mouse; }
@@ -56,6 +62,8 @@ class SimulatedSetup {
   std::shared_ptr<SimMouse> m_mouse;
   std::shared_ptr<SimMousePad> m_pad;
   std::shared_ptr<SimHeadset> m_headset;
+  std::mutex m_lightingMutex;  // dumps come from the bus thread
+  std::shared_ptr<ISimFirmwareLighting> m_keyboardLighting;
 };
 
 }  // namespace korvalen::sim

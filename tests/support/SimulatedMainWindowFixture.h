@@ -8,6 +8,7 @@
 
 #include "app/DeviceControlClasses.h"
 #include "app/MainWnd.h"
+#include "app/SimKeyboardLighting.h"
 #include "device/MarovexHS6533Device.h"
 #include "device/MarovexKeyboardDevice.h"
 #include "device/MarovexMouseDevice.h"
@@ -27,6 +28,7 @@ class SimulatedMainWindowFixture : public ProgramFixture {
     simClock = std::make_shared<sim::VirtualClock>();
     auto backend = std::make_shared<sim::SimulatedHidBackend>(simClock);
     setup = std::make_unique<sim::SimulatedSetup>(backend);
+    setup->SetKeyboardLighting(std::make_shared<SimKeyboardLighting>());
     SetHidBackend(backend);
     RegisterDevicesWithoutPauses();
     BeforeCreate();

@@ -3,10 +3,12 @@
 // the keyboard page sends it, and a refused call changes nothing.
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <tuple>
 
 #include "app/DeviceApi.h"
 #include "app/KeyAssignmentText.h"
@@ -348,6 +350,33 @@ TEST(KeyAssignmentTextTest, KeysByNameOrNumber) {
   for (const auto& [text, key] : cases) EXPECT_EQ(FindLogicalKey(text), key) << text;
   for (int key = 0; key < 126; ++key)
     EXPECT_EQ(FindLogicalKey(LogicalKeyName(key)), key) << LogicalKeyName(key);
+}
+
+// What the program writes is what the simulated keyboard lights: its own effect in a mode it
+// runs itself, the program's frames in external colour mode.
+TEST_F(DeviceApiKeyboardTest, SimulatedKeyboardLightsWhatTheProgramWrote) {
+  PlugKeyboard();
+  auto dumpFrame = [this] {
+    std::string json, error;
+    EXPECT_TRUE(setup->Dump("keyboard", "frame", &json, &error)) << error;
+    Json::Value root;
+    std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    EXPECT_TRUE(reader->parse(json.data(), json.data() + json.size(), &root, &error)) << json;
+    return root;
+  };
+  ASSERT_TRUE(
+      api->SetLight(ApiFamily::Keyboard,
+                    {{"mode", "6"}, {"colour", "10E020"}, {"brightness", "4"}, {"rainbow", "off"}})
+          .ok());
+  Json::Value root = dumpFrame();
+  EXPECT_EQ(root["source"].asString(), "firmware");
+  ASSERT_EQ(root["leds"].size(), 170u);
+  const Json::Value& led = root["leds"][100];
+  // Each byte × 255 >> 8.
+  EXPECT_EQ(std::tuple(led[0].asInt(), led[1].asInt(), led[2].asInt()), std::tuple(15, 223, 31));
+
+  ASSERT_TRUE(api->SetLight(ApiFamily::Keyboard, {{"mode", "30"}}).ok());
+  EXPECT_EQ(dumpFrame()["source"].asString(), "host");
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ TEST_F(SimDumpTest, FrameListsThreeBytesPerLedAndTheChunksTaken) {
   EXPECT_EQ(Bytes(root["leds"][1]), (std::vector<uint8_t>{10, 20, 30}));
   EXPECT_EQ(Bytes(root["leds"][0]), (std::vector<uint8_t>{0, 0, 0}));
   EXPECT_EQ(root["chunks"].asInt(), 7);
+  EXPECT_EQ(root["source"].asString(), "host") << "no firmware lighting installed";
 }
 
 TEST_F(SimDumpTest, InfoAndParamsDecodeTheirLeadingFields) {
