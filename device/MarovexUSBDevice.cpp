@@ -340,9 +340,20 @@ void CMarovexUSBDevice::SendLightFrame() {
     frame[at + 2] = static_cast<uint8_t>(LedC2(entry) * alpha >> 8);
   }
   if (m_commandChannel.IsWireless() || count == 0) return;
+  // A still effect needs no stream of equal frames: the same frame again only now and then,
+  // so the product keeps it even if it missed one.
+  const uint32_t now = m_tickSource();
+  const bool generationChanged = m_sentGeneration != m_connection->load();
+  if (!generationChanged && frame == m_lastSentFrame && now - m_lastSentMs < kFrameRefreshMs)
+    return;
+  m_sentGeneration = m_connection->load();
+  m_lastSentFrame = frame;
+  m_lastSentMs = now;
   const size_t length = 3 * static_cast<size_t>(std::min(count, kFrameLedLimit));
-  if (m_commandChannel.WriteLightFrame(frame.data(), length) != kChannelOk)
+  if (m_commandChannel.WriteLightFrame(frame.data(), length) != kChannelOk) {
+    m_sentGeneration = 0;  // a failed frame goes again
     m_sleep(kFailedFramePauseMs);
+  }
 }
 
 void CMarovexUSBDevice::SetLedColor(int index, uint32_t value) {

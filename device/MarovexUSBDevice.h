@@ -89,6 +89,8 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   static constexpr size_t kKeyRingLength = KeyStates::kRingLength;
   static constexpr size_t kLedWorkRecordLength = 14;
   static constexpr int kFailedFramePauseMs = 200;
+  // An unchanged frame is sent again after this long (ms); changed frames go at once.
+  static constexpr uint32_t kFrameRefreshMs = 500;
   static constexpr uint16_t kEventCodeSyncRequest = 0x0401;
 
   // Event interfaces: the wired record (event channel's wired path) is used by every kind; the
@@ -536,6 +538,10 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   std::mutex m_glowRandomLock;
   // The lighting lock: the light list and the user light player.
   mutable std::mutex m_lightingLock;
+  // I/O worker: the last frame on the wire, when and on which connection.
+  std::array<uint8_t, kLightFrameLength> m_lastSentFrame{};
+  uint32_t m_lastSentMs = 0;
+  uint64_t m_sentGeneration = 0;
   LightList m_lightList;
   EffectListPlayer m_effectPlayer;
   std::atomic<bool> m_hasLightOverrides{false};

@@ -133,6 +133,36 @@ TEST_F(DeviceFrameTest, FailedFramePausesOnceThroughTheSleep) {
   EXPECT_EQ(keyboard_->Memory().lightFrameChunks, 10);
 }
 
+TEST_F(DeviceFrameTest, AnUnchangedFrameIsSentAgainOnlyNowAndThen) {
+  uint32_t now = 1000;
+  device_->SetTickSource([&] { return now; });
+  ConnectCable();
+  device_->SetLedColor(0, PackLedColour(10, 20, 30, 255));
+  struct Step {
+    uint32_t advanceMs;
+    bool change;
+    int chunksAfter;  // ten chunks per frame
+  };
+  const Step steps[] = {
+      {0, false, 10},    // the first frame goes
+      {5, false, 10},    // the same frame 5 ms later does not
+      {400, false, 10},  // nor 405 ms later
+      {5, true, 20},     // a change goes at once
+      {5, false, 20},    //
+      {500, false, 30},  // the same frame again after half a second
+  };
+  for (const Step& s : steps) {
+    now += s.advanceMs;
+    if (s.change) device_->SetLedColor(1, PackLedColour(1, 2, 3, 255));
+    device_->SendLightFrame();
+    EXPECT_EQ(keyboard_->Memory().lightFrameChunks, s.chunksAfter) << "at " << now;
+  }
+  // A new connection gets the frame at once.
+  device_->OnConnectionChanged();
+  device_->SendLightFrame();
+  EXPECT_EQ(keyboard_->Memory().lightFrameChunks, 40);
+}
+
 TEST_F(DeviceFrameTest, ClosedWiredChannelCountsAsAFailedFrame) {
   device_->SendLightFrame();
   EXPECT_EQ(sleeps_, (std::vector<int>{200}));
