@@ -36,16 +36,6 @@ int IndexedName(const std::string& name, std::string_view prefix) {
   return std::atoi(name.c_str() + cut + 1);
 }
 
-uint8_t RedOf(uint32_t argb) {
-  return static_cast<uint8_t>(argb >> 16);
-}
-uint8_t GreenOf(uint32_t argb) {
-  return static_cast<uint8_t>(argb >> 8);
-}
-uint8_t BlueOf(uint32_t argb) {
-  return static_cast<uint8_t>(argb);
-}
-
 }  // namespace
 
 CLightControlUI* CMainWnd::LightPanelOf(CMarovexUSBDevice* device) {

@@ -8,6 +8,8 @@
 #include "common/DebugLog.h"
 #include "common/FileUtils.h"
 #include "common/TextCompare.h"
+#include "ui/ColourText.h"
+#include "ui/DpiChange.h"
 #include "ui/PaletteFile.h"
 #include "uilib/controls/UIColorPalette.h"
 #include "uilib/controls/UIOption.h"
@@ -193,7 +195,7 @@ void CColorSelectWnd::TakeTypedColour() {
   for (const auto& [name, shift] : edits) {
     CControlUI* edit = m_pm.FindControl(name);
     if (!edit) continue;
-    const uint8_t value = ColourByteFromText(edit->GetText());
+    const uint8_t value = ColourByteOfText(edit->GetText());
     // What was typed and what counts must agree: "300" shows as "255", "-5" as "0".
     if (edit->GetText() != std::to_string(value)) edit->SetText(std::to_string(value));
     colour |= uint32_t(value) << shift;
@@ -275,15 +277,7 @@ LRESULT CColorSelectWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lPa
   }
   if (msg == WM_DPICHANGED) {
     SetDpi(static_cast<int>(LoWord(wParam)));
-    m_pm.ResetDPIAssets();
-    if (lParam) {
-      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      MoveWindow(*suggested);
-      m_pm.SetClientSize(
-          SIZE{suggested->right - suggested->left, suggested->bottom - suggested->top});
-    }
-    m_pm.NeedUpdate();
-    m_pm.UpdateLayout();
+    FollowDpiChange(*this, lParam);
     handled = true;
   }
   return 0;

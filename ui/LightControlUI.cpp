@@ -22,21 +22,6 @@ using namespace DuiLib;
 
 namespace {
 
-constexpr uint32_t kOpaque = 0xFF000000;
-
-uint32_t Opaque(uint8_t red, uint8_t green, uint8_t blue) {
-  return kOpaque | uint32_t{red} << 16 | uint32_t{green} << 8 | blue;
-}
-uint8_t RedOf(uint32_t argb) {
-  return static_cast<uint8_t>(argb >> 16);
-}
-uint8_t GreenOf(uint32_t argb) {
-  return static_cast<uint8_t>(argb >> 8);
-}
-uint8_t BlueOf(uint32_t argb) {
-  return static_cast<uint8_t>(argb);
-}
-
 constexpr const char* kSetAudioError = " SetAudioLightInfo control is NULL";
 constexpr const char* kGetAudioError = "GetAudioLightInfo control is NULL";
 constexpr const char* kAudioColourError = "GetLightAudioColor control is NULL";
@@ -198,7 +183,7 @@ void CLightControlUI::SetPaletteColor(uint32_t argb) {
 
 uint32_t CLightControlUI::GetPaletteColor() {
   CColorPaletteUI* p = Palette(m_palette, "deng_Color_Pallet");
-  return p ? p->GetSelectColor() : kOpaque;
+  return p ? p->GetSelectColor() : Opaque(0, 0, 0);
 }
 
 void CLightControlUI::SetRainbow(bool on) {
@@ -227,7 +212,7 @@ void CLightControlUI::SetSwatchColor(uint32_t argb) {
 
 uint32_t CLightControlUI::GetSwatchColor() {
   CControlUI* c = Cached(m_swatch, "deng_colordp_btn");
-  return c ? c->GetBkColor() : kOpaque;
+  return c ? c->GetBkColor() : Opaque(0, 0, 0);
 }
 
 void CLightControlUI::ShowSameMode(bool shown) {
@@ -401,7 +386,7 @@ uint32_t CLightControlUI::GetAudioPresetColor(int n) {
 
 uint32_t CLightControlUI::GetAudioPaletteColor() {
   CColorPaletteUI* p = Palette(m_audioPalette, "deng_audioColor_Pallet");
-  return p ? p->GetSelectColor() : kOpaque;
+  return p ? p->GetSelectColor() : Opaque(0, 0, 0);
 }
 
 std::string CLightControlUI::GetAudioEditText(int index) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/DebugLog.h"
+#include "ui/DpiChange.h"
 
 namespace korvalen {
 
@@ -70,15 +71,7 @@ void CMsgWnd::Notify(TNotifyUI& msg) {
 LRESULT CMsgWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
   if (msg == WM_DPICHANGED) {
     m_pm.SetDPI(static_cast<int>(LoWord(wParam)));
-    m_pm.ResetDPIAssets();
-    if (lParam) {
-      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      MoveWindow(*suggested);
-      m_pm.SetClientSize(
-          SIZE{suggested->right - suggested->left, suggested->bottom - suggested->top});
-    }
-    m_pm.NeedUpdate();
-    m_pm.UpdateLayout();
+    FollowDpiChange(*this, lParam);
     handled = true;
   }
   return 0;

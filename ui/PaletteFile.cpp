@@ -91,21 +91,6 @@ std::optional<uint32_t> ParsePaletteColour(std::string_view text) {
   return value;
 }
 
-uint8_t ColourByteFromText(std::string_view text) {
-  size_t at = 0;
-  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-  unsigned value = 0;
-  bool digits = false;
-  for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
-    digits = true;
-    value = std::min(256u, value * 10 + unsigned(text[at] - '0'));
-  }
-  if (!digits || negative) return 0;
-  return static_cast<uint8_t>(std::min(255u, value));
-}
-
 bool IsFilledSwatch(std::string_view userData) {
   return userData == "1";
 }

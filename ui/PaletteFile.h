@@ -39,9 +39,6 @@ PaletteData ReadPaletteData(const Json::Value& document);
 std::string PaletteColourText(uint32_t colour);
 // One to eight hexadecimal digits; anything else is no colour.
 std::optional<uint32_t> ParsePaletteColour(std::string_view text);
-// A colour byte typed as decimal text: saturated to 0..255 (a minus sign gives 0, any number of
-// digits past 255 gives 255); text that is no number reads as 0.
-uint8_t ColourByteFromText(std::string_view text);
 // Whether a swatch's user data marks it filled ("1", letter case ignored).
 bool IsFilledSwatch(std::string_view userData);
 

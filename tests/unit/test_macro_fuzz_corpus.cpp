@@ -13,35 +13,19 @@
 #include "common/DebugLog.h"
 #include "common/MemoryFileBackend.h"
 #include "fuzz/FuzzMacroImport.h"
-#include "support/FileText.h"
+#include "support/FuzzCorpusReplay.h"
 
 namespace korvalen {
 namespace {
 
-std::vector<std::pair<std::string, std::string>> Seeds() {
-  const std::filesystem::path dir = std::string(KORVALEN_SOURCE_DIR) + "/tests/fuzz/corpus/macro";
-  std::vector<std::pair<std::string, std::string>> seeds;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    seeds.emplace_back(entry.path().filename().string(),
-                       testing::ReadFileText(entry.path().string()));
-  }
-  std::sort(seeds.begin(), seeds.end());
-  return seeds;
+using testing::FuzzInputs;
+
+FuzzInputs Seeds() {
+  return testing::FuzzSeeds("macro");
 }
 
-std::vector<std::pair<std::string, std::string>> Variants(
-    const std::vector<std::pair<std::string, std::string>>& seeds) {
-  std::vector<std::pair<std::string, std::string>> variants;
-  for (const auto& [name, text] : seeds) {
-    if (text.size() < 4) continue;
-    for (size_t cut : {text.size() / 3, text.size() / 2, text.size() - 2})
-      variants.emplace_back(name + " cut at " + std::to_string(cut), text.substr(0, cut));
-    for (size_t stride : {7u, 31u}) {
-      std::string mangled = text;
-      for (size_t i = stride / 2; i < mangled.size(); i += stride) mangled[i] ^= 0x5A;
-      variants.emplace_back(name + " mangled every " + std::to_string(stride), mangled);
-    }
-  }
+FuzzInputs Variants(const FuzzInputs& seeds) {
+  FuzzInputs variants = testing::CutAndMangled(seeds, {7u, 31u}, 0x5A);
   std::string many = R"({"Events": [)";
   for (size_t i = 0; i < kMaxMacroEvents + 2; ++i)
     many += std::string(i ? "," : "") + R"({"Type":10,"Button":4,"Action":"down","Delay":"1"})";
@@ -71,32 +55,14 @@ TEST(MacroImportFuzzCorpus, SeedsAreImportedOrRefusedAsTheirNamesSay) {
 // The rules hold on files in memory, as the fuzz target runs, and on the real file system.
 TEST(MacroImportFuzzCorpus, EveryVariantKeepsTheImportRules) {
   DebugLogCapture log;
-  char pattern[] = "/tmp/korvalen-macro-fuzz-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string disk = std::string(pattern) + "/";
-  MemoryFileBackend memory;
-  ASSERT_EQ(memory.MakeFolders("/fuzz"), 0);
-  auto inputs = Seeds();
-  const auto variants = Variants(inputs);
+  FuzzInputs inputs = Seeds();
+  const FuzzInputs variants = Variants(inputs);
   inputs.insert(inputs.end(), variants.begin(), variants.end());
-  int imported = 0;
-  for (const auto& [name, text] : inputs) {
-    SCOPED_TRACE(name);
-    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
-    const fuzz::MacroImportOutcome onDisk = fuzz::MacroImportRound(data, text.size(), disk);
-    EXPECT_EQ(onDisk.broken, "") << "on disk";
-    SetFileBackend(&memory);
-    const fuzz::MacroImportOutcome inMemory = fuzz::MacroImportRound(data, text.size(), "/fuzz/");
-    SetFileBackend(nullptr);
-    EXPECT_EQ(inMemory.broken, "");
-    EXPECT_EQ(inMemory.imported, onDisk.imported);
-    imported += onDisk.imported;
-  }
+  const int imported = testing::ReplayOnDiskAndInMemory(
+      inputs, fuzz::MacroImportRound, [](const fuzz::MacroImportOutcome& o) { return o.imported; });
   // Both paths ran: some variants still import, others are refused.
   EXPECT_GT(imported, 5);
   EXPECT_LT(imported, static_cast<int>(inputs.size()) - 5);
-  std::error_code ec;
-  std::filesystem::remove_all(pattern, ec);
 }
 
 TEST(MacroImportFuzzCorpus, TheFuzzRoundStaysInMemory) {

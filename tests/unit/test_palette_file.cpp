@@ -18,26 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PaletteColourText, TypedBytesSaturateAndNonNumbersReadAsZero) {
-  const std::pair<const char*, int> cases[] = {
-      {"0", 0},
-      {"7", 7},
-      {"255", 255},
-      {"256", 255},
-      {"300", 255},
-      {"-5", 0},
-      {"-0", 0},
-      {"", 0},
-      {"abc", 0},
-      {" 12", 12},
-      {"12ab", 12},
-      {"+40", 40},
-      {"0000000000000000000000000042", 42},
-      {"99999999999999999999999999", 255},
-  };
-  for (const auto& [text, value] : cases) EXPECT_EQ(ColourByteFromText(text), value) << text;
-}
-
 TEST(PaletteColourText, ColoursAreEightUpperCaseDigitsAndReadBack) {
   EXPECT_EQ(PaletteColourText(0xFF0099FF), "FF0099FF");
   EXPECT_EQ(PaletteColourText(0x00000A0B), "00000A0B");
