@@ -7,7 +7,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "test_qt_host_support.h"
 #include "uilib/core/UIWindow.h"
@@ -91,6 +94,54 @@ TEST(QtRenderContextTest, AlphaOfTheColourBlends) {
   const int gray = qGray(c.Done().pixel(5, 5));
   EXPECT_GT(gray, 100);
   EXPECT_LT(gray, 155);
+}
+
+// Rounded rectangles of every size a preview key or a button has, opaque and translucent: the
+// same pixels as the rectangle's anti-aliased coverage tinted with the colour and blended whole,
+// corners and straight parts alike.
+TEST(QtRenderContextTest, RoundRectsAreTheirCoverageInTheColour) {
+  struct Case {
+    int w, h, radius;
+    ARGB colour;
+  };
+  const Case cases[] = {{22, 22, 3, 0xFF3080F0}, {40, 24, 6, 0x55FF8000},  {9, 30, 4, 0xC0102030},
+                        {5, 5, 8, 0xFFFFFFFF},   {50, 50, 16, 0x80FF00FF}, {3, 60, 1, 0xFF00FF00}};
+  constexpr QRgb kGround = 0xFF202830;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h) + " r" + std::to_string(k.radius));
+    Canvas ours(k.w + 4, k.h + 4, kGround);
+    ours.ctx->FillRoundRect(RECT{2, 2, 2 + k.w, 2 + k.h}, k.radius, k.colour);
+    const QImage got = ours.Done();
+    // The coverage, then every pixel of it in the colour, blended onto the same ground.
+    QImage coverage(k.w, k.h, QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    {
+      QPainter p(&coverage);
+      p.setRenderHint(QPainter::Antialiasing, true);
+      p.setPen(Qt::NoPen);
+      p.setBrush(Qt::white);
+      p.drawRoundedRect(QRectF(0, 0, k.w, k.h), k.radius, k.radius);
+    }
+    const QColor colour = QColor::fromRgba(k.colour);
+    QImage tinted(k.w, k.h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < k.h; ++y)
+      for (int x = 0; x < k.w; ++x) {
+        QColor c = colour;
+        c.setAlphaF(colour.alphaF() * qAlpha(coverage.pixel(x, y)) / 255.0);
+        tinted.setPixelColor(x, y, c);
+      }
+    QImage want(k.w + 4, k.h + 4, QImage::Format_ARGB32_Premultiplied);
+    want.fill(kGround);
+    QPainter(&want).drawImage(2, 2, tinted);
+    int worst = 0;
+    for (int y = 0; y < got.height(); ++y)
+      for (int x = 0; x < got.width(); ++x) {
+        const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+      }
+    EXPECT_LE(worst, 2);
+  }
 }
 
 TEST(QtRenderContextTest, ShapesCoverWhatTheyShould) {

@@ -86,8 +86,16 @@ QStringList WrapAndElide(const QString& text, const QFont& font, const QRect& rc
 // The antialiased coverage (0..255 per pixel) of a rounded rectangle, rendered once per size:
 // the keys of a device picture share a few sizes and are filled again at every preview frame,
 // where scan-converting the curved outline each time cost most of the paint.
-const std::vector<uint8_t>& RoundRectCoverage(int width, int height, int radius) {
-  static std::unordered_map<uint64_t, std::vector<uint8_t>> masks;
+struct RoundRectMask {
+  std::vector<uint8_t> coverage;  // width × height
+  // Size of each corner's square: outside the four corners every pixel is covered fully, so
+  // only the corners need the coverage; 0 when no row or column reaches full coverage.
+  int cornerWidth = 0;
+  int cornerHeight = 0;
+};
+
+const RoundRectMask& RoundRectCoverage(int width, int height, int radius) {
+  static std::unordered_map<uint64_t, RoundRectMask> masks;
   const uint64_t key = uint64_t(uint32_t(width) & 0xFFFFF) << 40 |
                        uint64_t(uint32_t(height) & 0xFFFFF) << 20 | (uint32_t(radius) & 0xFFFFF);
   auto found = masks.find(key);
@@ -102,14 +110,33 @@ const std::vector<uint8_t>& RoundRectCoverage(int width, int height, int radius)
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(QRectF(0, 0, width, height), radius, radius);
   }
-  std::vector<uint8_t> coverage(static_cast<size_t>(width) * static_cast<size_t>(height));
+  RoundRectMask mask;
+  mask.coverage.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     for (int x = 0; x < width; ++x)
-      coverage[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+      mask.coverage[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
           static_cast<uint8_t>(qAlpha(line[x]));
   }
-  return masks.emplace(key, std::move(coverage)).first->second;
+  auto full = [&](int x, int y) {
+    return mask.coverage[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                         static_cast<size_t>(x)] == 255;
+  };
+  int cw = 0, ch = 0;
+  while (cw < width && !full(cw, 0)) ++cw;
+  while (ch < height && !full(0, ch)) ++ch;
+  // Only a mask whose parts outside the corner squares are all full takes the fast path.
+  bool outsideFull = 2 * cw <= width && 2 * ch <= height;
+  for (int y = 0; outsideFull && y < height; ++y)
+    for (int x = 0; outsideFull && x < width; ++x) {
+      const bool inCorner = (x < cw || x >= width - cw) && (y < ch || y >= height - ch);
+      if (!inCorner && !full(x, y)) outsideFull = false;
+    }
+  if (outsideFull) {
+    mask.cornerWidth = cw;
+    mask.cornerHeight = ch;
+  }
+  return masks.emplace(key, std::move(mask)).first->second;
 }
 
 // A premultiplied pixel scaled by a / 255 (both colour pairs at once).
@@ -224,20 +251,43 @@ void QtRenderContext::FillRoundRect(const RECT& rc, int radius, ARGB color) {
   if (radius <= 0) return FillRect(rc, color);
   const QRect r = ToQRect(rc);
   if (r.isEmpty()) return;
-  // Tint the cached coverage with the colour and blend the result: a plain image blit.
-  const std::vector<uint8_t>& coverage = RoundRectCoverage(r.width(), r.height(), radius);
-  if (m_scratch.width() < r.width() || m_scratch.height() < r.height())
-    m_scratch =
-        QImage(std::max(r.width(), m_scratch.width()), std::max(r.height(), m_scratch.height()),
-               QImage::Format_ARGB32_Premultiplied);
+  const RoundRectMask& mask = RoundRectCoverage(r.width(), r.height(), radius);
   const uint32_t pixel = qPremultiply(static_cast<QRgb>(color));
-  for (int y = 0; y < r.height(); ++y) {
-    auto* line = reinterpret_cast<uint32_t*>(m_scratch.scanLine(y));
-    const uint8_t* cover =
-        coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(r.width());
-    for (int x = 0; x < r.width(); ++x) line[x] = ScalePixel(pixel, cover[x]);
+  const int cw = mask.cornerWidth, ch = mask.cornerHeight;
+  if (cw == 0 || ch == 0) {
+    TintCoverage(r, mask.coverage, pixel, QRect(0, 0, r.width(), r.height()));
+    return;
   }
-  m_painter.drawImage(r.topLeft(), m_scratch, QRect(0, 0, r.width(), r.height()));
+  // The parts outside the corners are plain fills; only the corners are tinted pixel by pixel
+  // (the lighting preview fills hundreds of keys at every frame).
+  const QColor solid = QColor::fromRgba(qUnpremultiply(pixel));
+  const int w = r.width(), h = r.height();
+  if (w > 2 * cw) m_painter.fillRect(QRect(r.left() + cw, r.top(), w - 2 * cw, h), solid);
+  if (h > 2 * ch) {
+    m_painter.fillRect(QRect(r.left(), r.top() + ch, cw, h - 2 * ch), solid);
+    m_painter.fillRect(QRect(r.left() + w - cw, r.top() + ch, cw, h - 2 * ch), solid);
+  }
+  for (const QPoint& at :
+       {QPoint(0, 0), QPoint(w - cw, 0), QPoint(0, h - ch), QPoint(w - cw, h - ch)})
+    TintCoverage(r, mask.coverage, pixel, QRect(at, QSize(cw, ch)));
+}
+
+void QtRenderContext::TintCoverage(const QRect& r, const std::vector<uint8_t>& coverage,
+                                   uint32_t pixel, const QRect& part) {
+  // Tint the cached coverage with the colour and blend the result: a plain image blit.
+  if (m_scratch.width() < part.width() || m_scratch.height() < part.height())
+    m_scratch =
+        QImage(std::max(part.width(), m_scratch.width()),
+               std::max(part.height(), m_scratch.height()), QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < part.height(); ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(m_scratch.scanLine(y));
+    const uint8_t* cover = coverage.data() +
+                           static_cast<size_t>(part.top() + y) * static_cast<size_t>(r.width()) +
+                           static_cast<size_t>(part.left());
+    for (int x = 0; x < part.width(); ++x) line[x] = ScalePixel(pixel, cover[x]);
+  }
+  m_painter.drawImage(r.topLeft() + part.topLeft(), m_scratch,
+                      QRect(0, 0, part.width(), part.height()));
 }
 
 void QtRenderContext::DrawRect(const RECT& rc, int width, ARGB color, int radius) {

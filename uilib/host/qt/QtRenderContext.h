@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <vector>
 
 #include "uilib/core/UIRender.h"
 
@@ -44,6 +45,11 @@ class QtRenderContext : public IRenderContext {
  private:
   QPainter& m_painter;
   int m_clipDepth = 0;
+  // Part `part` (relative to `r`) of the rounded rectangle `r`'s coverage, tinted with the
+  // premultiplied `pixel`, onto the painter.
+  void TintCoverage(const QRect& r, const std::vector<uint8_t>& coverage, uint32_t pixel,
+                    const QRect& part);
+
   QImage m_scratch;  // a tinted rounded rectangle on its way to the painter
 };
 
