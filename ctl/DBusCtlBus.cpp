@@ -263,18 +263,32 @@ CtlStatus DBusCtlBus::GetKeyColours(const std::string& kind, int group,
   QDBusMessage reply;
   CtlStatus status = CallDevice(kind, "GetKeyColours", {group}, "a{ss}", &reply);
   if (!status.Ok()) return status;
-  QMap<QString, QString> colours;
-  ArgumentOf(reply) >> colours;
+  const QDBusArgument arg = ArgumentOf(reply);
   out->clear();
-  for (auto it = colours.begin(); it != colours.end(); ++it) (*out)[S(it.key())] = S(it.value());
+  arg.beginMap();
+  while (!arg.atEnd()) {
+    QString key, value;
+    arg.beginMapEntry();
+    arg >> key >> value;
+    arg.endMapEntry();
+    (*out)[S(key)] = S(value);
+  }
+  arg.endMap();
   return status;
 }
 
 CtlStatus DBusCtlBus::SetKeyColours(const std::string& kind, int group,
                                     const std::map<std::string, std::string>& colours) {
-  QMap<QString, QString> map;
-  for (const auto& [key, colour] : colours) map[Q(key)] = Q(colour);
-  return CallDevice(kind, "SetKeyColours", {group, QVariant::fromValue(map)}, "");
+  // a{ss}, as SetTextMap sends it, after the group.
+  QDBusArgument arg;
+  arg.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
+  for (const auto& [key, colour] : colours) {
+    arg.beginMapEntry();
+    arg << Q(key) << Q(colour);
+    arg.endMapEntry();
+  }
+  arg.endMap();
+  return CallDevice(kind, "SetKeyColours", {group, QVariant::fromValue(arg)}, "");
 }
 
 CtlStatus DBusCtlBus::ListKeys(const std::string& kind, std::vector<CtlKeyEntry>* out) {

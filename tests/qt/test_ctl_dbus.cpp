@@ -70,6 +70,10 @@ class StandInService : public QDBusVirtualObject {
       reply << QVariant::fromValue(QList<DBusLightMode>{{3, "static"}, {12, "mode-12"}});
     } else if (member == "GetLight") {
       reply << QVariant::fromValue(StringMap{{"mode", "static"}, {"colour", "FF8000"}});
+    } else if (member == "GetKeyColours") {
+      reply << QVariant::fromValue(StringMap{{"Esc", "FF0000"}, {"W", "00FF00"}});
+    } else if (member == "GetLightFrame") {
+      reply << QVariant::fromValue(QList<uint>{0xFF800040u, 0x000000FFu});
     } else if (member == "AddProfile" || member == "CopyProfile" || member == "ImportProfile") {
       reply << QString("Profile 3");
     } else if (member == "SelectProfile" && m.arguments().value(0).toString() == "Missing") {
@@ -175,6 +179,17 @@ TEST_F(CtlProcessTest, CallsTravelWithTheApiSignaturesAndAnswersAreRead) {
   EXPECT_EQ(Invoke({"profile", "mouse", "add"}).out, "Profile 3\n");
   EXPECT_EQ(Invoke({"sim", "dump", "mouse", "state"}).out, "{\"what\":\"state\"}\n");
   EXPECT_EQ(Invoke({"sim", "products"}).out, "one\ntwo\n");
+
+  EXPECT_EQ(Invoke({"light", "keyboard", "keys"}).out, "Esc  FF0000\nW    00FF00\n");
+  EXPECT_EQ(Invoke({"light", "mouse", "frame"}).out, "0    FF8000  64\n1    000000  255\n");
+
+  service_.received.clear();
+  EXPECT_EQ(Invoke({"light", "keyboard", "keys", "--group", "2", "--off", "Esc=ff0000"}).exit, 0);
+  EXPECT_EQ(Invoke({"light", "keyboard", "sync"}).exit, 0);
+  EXPECT_EQ(
+      service_.received,
+      (QStringList{kDevicesObjectPath + QString("/keyboard SetKeyColours 2 *=000000 Esc=FF0000"),
+                   kDevicesObjectPath + QString("/keyboard SyncLighting")}));
 
   service_.received.clear();
   EXPECT_EQ(Invoke({"light", "mousepad", "--colour", "00ff00", "--speed", "1"}).exit, 0);
