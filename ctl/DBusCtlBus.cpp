@@ -198,9 +198,10 @@ CtlStatus DBusCtlBus::LightModes(const std::string& kind, std::vector<CtlLightMo
 }
 
 CtlStatus DBusCtlBus::GetTextMap(const std::string& kind, const QString& method,
-                                 std::map<std::string, std::string>* out) {
+                                 std::map<std::string, std::string>* out,
+                                 const QVariantList& leading) {
   QDBusMessage reply;
-  CtlStatus status = CallDevice(kind, method, {}, "a{ss}", &reply);
+  CtlStatus status = CallDevice(kind, method, leading, "a{ss}", &reply);
   if (!status.Ok()) return status;
   const QDBusArgument arg = ArgumentOf(reply);
   out->clear();
@@ -217,7 +218,8 @@ CtlStatus DBusCtlBus::GetTextMap(const std::string& kind, const QString& method,
 }
 
 CtlStatus DBusCtlBus::SetTextMap(const std::string& kind, const QString& method,
-                                 const std::map<std::string, std::string>& changes) {
+                                 const std::map<std::string, std::string>& changes,
+                                 QVariantList leading) {
   // a{ss}: a QVariantMap would travel as a{sv}.
   QDBusArgument arg;
   arg.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
@@ -227,7 +229,8 @@ CtlStatus DBusCtlBus::SetTextMap(const std::string& kind, const QString& method,
     arg.endMapEntry();
   }
   arg.endMap();
-  return CallDevice(kind, method, {QVariant::fromValue(arg)}, "");
+  leading.append(QVariant::fromValue(arg));
+  return CallDevice(kind, method, leading, "");
 }
 
 CtlStatus DBusCtlBus::GetLight(const std::string& kind, CtlLightSetting* out) {
@@ -260,35 +263,12 @@ CtlStatus DBusCtlBus::LightFrame(const std::string& kind, std::vector<uint32_t>*
 
 CtlStatus DBusCtlBus::GetKeyColours(const std::string& kind, int group,
                                     std::map<std::string, std::string>* out) {
-  QDBusMessage reply;
-  CtlStatus status = CallDevice(kind, "GetKeyColours", {group}, "a{ss}", &reply);
-  if (!status.Ok()) return status;
-  const QDBusArgument arg = ArgumentOf(reply);
-  out->clear();
-  arg.beginMap();
-  while (!arg.atEnd()) {
-    QString key, value;
-    arg.beginMapEntry();
-    arg >> key >> value;
-    arg.endMapEntry();
-    (*out)[S(key)] = S(value);
-  }
-  arg.endMap();
-  return status;
+  return GetTextMap(kind, "GetKeyColours", out, {group});
 }
 
 CtlStatus DBusCtlBus::SetKeyColours(const std::string& kind, int group,
                                     const std::map<std::string, std::string>& colours) {
-  // a{ss}, as SetTextMap sends it, after the group.
-  QDBusArgument arg;
-  arg.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
-  for (const auto& [key, colour] : colours) {
-    arg.beginMapEntry();
-    arg << Q(key) << Q(colour);
-    arg.endMapEntry();
-  }
-  arg.endMap();
-  return CallDevice(kind, "SetKeyColours", {group, QVariant::fromValue(arg)}, "");
+  return SetTextMap(kind, "SetKeyColours", colours, {group});
 }
 
 CtlStatus DBusCtlBus::ListKeys(const std::string& kind, std::vector<CtlKeyEntry>* out) {

@@ -71,11 +71,12 @@ class DBusCtlBus : public ICtlBus {
   CtlStatus StringAnswer(const std::string& kind, const QString& method, const QVariantList& args,
                          std::string* out);
 
-  // a{ss} in both directions.
+  // a{ss} in both directions, after the method's `leading` arguments.
   CtlStatus GetTextMap(const std::string& kind, const QString& method,
-                       std::map<std::string, std::string>* out);
+                       std::map<std::string, std::string>* out, const QVariantList& leading = {});
   CtlStatus SetTextMap(const std::string& kind, const QString& method,
-                       const std::map<std::string, std::string>& changes);
+                       const std::map<std::string, std::string>& changes,
+                       QVariantList leading = {});
 
   QDBusConnection connection_;
   int timeoutMs_;
