@@ -177,6 +177,7 @@ bool CDeviceOptionUI::PreviewShown() const {
 
 void CDeviceOptionUI::OnFrameTimer() {
   const bool shown = PreviewShown();
+  m_device->SetPreviewShown(shown);
   // The setting may have changed on its own (the product's sync request, the ready sequence, a
   // game event): the lighting panel follows it.
   if (IDeviceLightingPanel* panel = m_device->GetLightingPanel())

@@ -7,6 +7,8 @@
 #   bash bench/program_cpu.sh [path/to/korvalen] [seconds]
 #   KEYBOARD_MODE=N bash bench/program_cpu.sh ...   (the keyboard runs lighting mode N, set
 #                                                   through korvalenctl on a private bus)
+#   LIGHT_MODES="mouse=static mousepad=off" bash bench/program_cpu.sh ...   (any product's mode,
+#                                                   by number or listed name)
 #
 # The last two lines are program_cpu_shown_pct=<n> and program_cpu_hidden_pct=<n>: the program's
 # own threads, in per cent of one core.
@@ -16,8 +18,10 @@ PROGRAM=${1:-build/bin/korvalen}
 SECONDS_MEASURED=${2:-20}
 WARMUP=${WARMUP:-3}
 KEYBOARD_MODE=${KEYBOARD_MODE:-}
+LIGHT_MODES=${LIGHT_MODES:-}
+if [ -n "$KEYBOARD_MODE" ]; then LIGHT_MODES="keyboard=$KEYBOARD_MODE $LIGHT_MODES"; fi
 CTL="$(dirname "$PROGRAM")/korvalenctl"
-if [ -n "$KEYBOARD_MODE" ] && [ -z "${KORVALEN_CPU_BUS:-}" ]; then
+if [ -n "$LIGHT_MODES" ] && [ -z "${KORVALEN_CPU_BUS:-}" ]; then
   # The mode is set over the session bus: a private one, so no other instance answers.
   exec env KORVALEN_CPU_BUS=1 dbus-run-session -- bash "$0" "$@"
 fi
@@ -41,12 +45,13 @@ measure() {
   XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$PROGRAM" --simulate "$@" >/dev/null 2>&1 &
   local pid=$!
-  if [ -n "$KEYBOARD_MODE" ]; then
+  local setting
+  for setting in $LIGHT_MODES; do
     for _ in $(seq 1 100); do
-      "$CTL" light keyboard --mode "$KEYBOARD_MODE" >/dev/null 2>&1 && break
+      "$CTL" light "${setting%%=*}" --mode "${setting#*=}" >/dev/null 2>&1 && break
       sleep 0.1
     done
-  fi
+  done
   sleep "$WARMUP"
   thread_ticks "$pid" >"$home/start"
   sleep "$SECONDS_MEASURED"

@@ -26,7 +26,10 @@ struct CDeviceIoWorker::Shared {
   std::thread::id workerId;
   bool framesArmed = false;
   uint32_t period = 0;
+  uint32_t idle = 0;     // 0: a frame every period
+  uint64_t lastEnd = 0;  // when the last frame (or the arming) ended
   uint64_t due = 0;
+  std::atomic<bool> frameChanged{false};
   FrameFunction frame;
   Clock clock = SteadyMs;
 };
@@ -137,14 +140,18 @@ size_t CDeviceIoWorker::PendingJobs() const {
   return shared_->jobs.size();
 }
 
-void CDeviceIoWorker::ArmFrames(uint32_t periodMs, FrameFunction frame) {
+void CDeviceIoWorker::ArmFrames(uint32_t periodMs, FrameFunction frame, uint32_t idleMs) {
   bool threaded = false;
   {
     std::lock_guard lock(shared_->mutex);
     shared_->framesArmed = static_cast<bool>(frame);
     shared_->period = std::max<uint32_t>(periodMs, 1);
+    shared_->idle = idleMs == 0 ? 0 : std::max(idleMs, shared_->period);
     shared_->frame = std::move(frame);
-    shared_->due = shared_->clock() + shared_->period;
+    shared_->lastEnd = shared_->clock();
+    // The first frame always goes: the product may show anything until then.
+    shared_->frameChanged.store(true);
+    shared_->due = shared_->lastEnd + shared_->period;
     threaded = shared_->threaded;
   }
   shared_->changed.notify_all();
@@ -162,6 +169,18 @@ void CDeviceIoWorker::DisarmFrames() {
     if (DuiLib::IUiHost* host = DuiLib::GetUiHost()) host->KillHostTimer(hostTimer_);
     hostTimer_ = 0;
   }
+}
+
+void CDeviceIoWorker::MarkFrameChanged() {
+  if (shared_->frameChanged.exchange(true)) return;
+  {
+    std::lock_guard lock(shared_->mutex);
+    if (!shared_->framesArmed || shared_->idle == 0) return;
+    const uint64_t soon = shared_->lastEnd + shared_->period;
+    if (soon >= shared_->due) return;
+    shared_->due = soon;
+  }
+  shared_->changed.notify_all();
 }
 
 bool CDeviceIoWorker::FramesArmed() const {
@@ -225,14 +244,20 @@ bool CDeviceIoWorker::Step(std::chrono::milliseconds maxWait) {
   }
   if (shared_->framesArmed && shared_->clock() >= shared_->due) {
     FrameFunction frame = shared_->frame;
+    // Changes from here on belong to the next frame.
+    shared_->frameChanged.store(false);
     lock.unlock();
     const bool keep = frame && frame();
     lock.lock();
-    // Like a timer re-armed after its work: the next frame is one period after this one ended.
-    if (!keep)
+    // Like a timer re-armed after its work: the next frame is one period after this one ended
+    // (or the idle time, when nothing changed meanwhile).
+    if (!keep) {
       shared_->framesArmed = false;
-    else
-      shared_->due = shared_->clock() + shared_->period;
+    } else {
+      shared_->lastEnd = shared_->clock();
+      const bool changed = shared_->idle == 0 || shared_->frameChanged.load();
+      shared_->due = shared_->lastEnd + (changed ? shared_->period : shared_->idle);
+    }
     return !shared_->stopping;
   }
   auto wait = maxWait;

@@ -11,6 +11,7 @@
 // the frames are paced by a UI host timer. The headless tests drive devices that way, on their
 // virtual clock; the program starts the thread.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -55,8 +56,14 @@ class CDeviceIoWorker {
   size_t PendingJobs() const;
 
   // Sends a frame every `periodMs` from now on; re-arming changes the period and function. The
-  // first frame goes out one period after arming, as a timer would.
-  void ArmFrames(uint32_t periodMs, FrameFunction frame);
+  // first frame goes out one period after arming, as a timer would. With `idleMs` above 0 the
+  // thread sends only after MarkFrameChanged (still at most one frame per period), and else once
+  // every `idleMs`: a still product costs no wake-ups. The host timer (no thread) keeps the
+  // plain period.
+  void ArmFrames(uint32_t periodMs, FrameFunction frame, uint32_t idleMs = 0);
+  // The frame's content changed: the next frame goes one period after the last one. Cheap when
+  // called again before that frame; any thread.
+  void MarkFrameChanged();
   void DisarmFrames();
   bool FramesArmed() const;
   uint32_t FramePeriod() const;

@@ -29,6 +29,8 @@ constexpr size_t kKindIndexKeyboard = 0;
 
 CMarovexKeyboardDevice::CMarovexKeyboardDevice() {
   SetProfileDocument(&m_profile);
+  // The live frame in modes 29 and 30 carries the custom colours too.
+  m_customColours.SetChangeObserver([this] { IoWorker().MarkFrameChanged(); });
   m_lightingExitLog = "KB灯光线程设定退出";
   m_syncExitLog = "MS 设备同步线程设定退出";
   m_syncTimerDelayMs = 50;

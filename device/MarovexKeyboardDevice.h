@@ -44,6 +44,8 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   static constexpr DuiLib::UINT kMsgStatusByte = 0x0D01;
   static constexpr uint32_t kProgressTimerId = 4101;
   static constexpr uint32_t kProgressDelayMs = 1000;
+  // Idle ticks (2 ms each) between preview steps while nobody sees the preview.
+  static constexpr uint32_t kUnseenPreviewTicks = 50;
 
   enum class KeyFlag { WinLock, W, SixKey };
 
@@ -108,6 +110,7 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
 
   // ---- Lighting ----
   // I/O worker (or UI thread): the live frame in the host-driven modes.
+  void OnLedFrameChanged() override;
   void SendLightFrame() override;
   // Lighting thread: the base-effect modes step apart from the renderer's own passes, so their
   // overrides are drawn here; the renderer draws them after its passes.

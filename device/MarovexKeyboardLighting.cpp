@@ -157,6 +157,7 @@ int CMarovexKeyboardDevice::LedOfKey(const KeyboardKeyTables* tables, int key) {
 void CMarovexKeyboardDevice::SetCustomColour(int key, uint32_t entry) {
   m_customColours.Set(key, entry);
   SetLedColor(key, entry);
+  WakeLightingThread();
 }
 
 void CMarovexKeyboardDevice::SyncRendererLocked() {
@@ -211,7 +212,18 @@ uint32_t CMarovexKeyboardDevice::IdleTicksBeforeNextStep() const {
   std::lock_guard lock(m_rendererMutex);
   // A setting the renderer has not taken yet is taken on the next pass.
   if (!m_renderer.IsStarted() || m_renderer.Mode() != mode || m_rendererRestart.load()) return 0;
-  return m_renderer.IdleTicksBeforeNextStep();
+  const uint32_t ticks = m_renderer.IdleTicksBeforeNextStep();
+  // A still mode draws the same picture until something changes.
+  if (m_renderer.IsStill() && IsLightDrawn()) return std::max(ticks, kStillModeTicks);
+  // The keyboard renders its own effects: with nobody looking at the preview, a few steps a
+  // second keep the frame the bus reports alive.
+  if (!IsPreviewShown() && !IsHostDrivenMode(mode)) return std::max(ticks, kUnseenPreviewTicks);
+  return ticks;
+}
+
+void CMarovexKeyboardDevice::OnLedFrameChanged() {
+  // Only the live modes send frames; the others would wake the worker for nothing.
+  if (IsHostDrivenMode(CurrentLightParams().mode)) IoWorker().MarkFrameChanged();
 }
 
 void CMarovexKeyboardDevice::CountIdleTicks(uint32_t ticks, uint32_t nowMs) {
@@ -276,6 +288,7 @@ void CMarovexKeyboardDevice::OnAudioColour(const int32_t* values, int count) {
   if (!values) return;
   const int kept = std::min<int>(count, static_cast<int>(m_externalColour.size()));
   for (int i = 0; i < kept; ++i) m_externalColour[static_cast<size_t>(i)].store(values[i]);
+  WakeLightingThread();
 }
 
 }  // namespace korvalen

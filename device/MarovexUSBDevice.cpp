@@ -48,6 +48,7 @@ CMarovexUSBDevice::CMarovexUSBDevice()
     : m_tickSource(SteadyTicks), m_sleep([this](int ms) { m_io.Pause(ms); }) {
   for (CDeviceEventReader* reader : {&m_wiredEvents, &m_wirelessEvents})
     reader->SetCodeHandler([this](uint16_t code) { HandleEventCode(code); });
+  m_ledFrame.SetChangeObserver([this] { OnLedFrameChanged(); });
 }
 
 CMarovexUSBDevice::~CMarovexUSBDevice() {
@@ -121,6 +122,7 @@ void CMarovexUSBDevice::SetPollingPaused(int paused) {
 
 void CMarovexUSBDevice::SetLightingOutputEnabled(bool enabled) {
   m_lightingOutputEnabled.store(enabled ? 1 : 0);
+  m_io.MarkFrameChanged();
   if (enabled && m_deviceType == DeviceType::KeyboardWired)
     RunIo([this] { m_commandChannel.ClaimLightingControl(); });
 }
@@ -223,6 +225,7 @@ void CMarovexUSBDevice::SetLightList(std::vector<LightListRecord> records) {
   std::lock_guard lock(m_lightingLock);
   m_lightList.Set(std::move(records));
   m_hasLightOverrides.store(m_lightList.HasValidRecords());
+  WakeLightingThread();
 }
 
 std::vector<LightListRecord> CMarovexUSBDevice::GetLightList() const {
@@ -233,6 +236,7 @@ std::vector<LightListRecord> CMarovexUSBDevice::GetLightList() const {
 void CMarovexUSBDevice::SetEffectList(std::vector<EffectListEntry> entries) {
   std::lock_guard lock(m_lightingLock);
   m_effectPlayer.SetList(std::move(entries));
+  WakeLightingThread();
 }
 
 std::vector<EffectListEntry> CMarovexUSBDevice::GetEffectList() const {
@@ -406,11 +410,14 @@ void CMarovexUSBDevice::OnConnectionChanged() {
 void CMarovexUSBDevice::StartFrameOutput() {
   if (!m_framesOnWire) return;
   const uint64_t generation = m_connection->load();
-  m_io.ArmFrames(m_commandChannel.IsWireless() ? 50 : 5, [this, generation] {
-    if (m_connection->load() != generation) return false;
-    SendLightFrame();
-    return m_commandChannel.IsOpen();
-  });
+  m_io.ArmFrames(
+      m_commandChannel.IsWireless() ? 50 : 5,
+      [this, generation] {
+        if (m_connection->load() != generation) return false;
+        SendLightFrame();
+        return m_commandChannel.IsOpen();
+      },
+      kFrameRefreshMs);
 }
 
 void CMarovexUSBDevice::StopFrameOutput() {
@@ -493,6 +500,9 @@ void CMarovexUSBDevice::RunLightParams(const LightParams& params) {
     SetColourIndex(0);
   }
   m_light.Store(params);
+  // A mode that streams from the host may start with the colours already shown.
+  m_io.MarkFrameChanged();
+  WakeLightingThread();
 }
 
 void CMarovexUSBDevice::StoreLightParams(const LightParams& params) {
@@ -682,6 +692,14 @@ void CMarovexUSBDevice::RunPeripheralEffect(PeripheralEffect effect, uint8_t mod
 }
 
 CMarovexUSBDevice::LightingPass CMarovexUSBDevice::LightingThreadStep(uint32_t nowMs) {
+  // A change made while this pass runs is drawn by a later one.
+  const uint32_t changes = m_lightChanges.load();
+  const LightingPass pass = RunLightingPass(nowMs);
+  if (pass == LightingPass::Stepped || pass == LightingPass::Default) m_lightDrawnAt.store(changes);
+  return pass;
+}
+
+CMarovexUSBDevice::LightingPass CMarovexUSBDevice::RunLightingPass(uint32_t nowMs) {
   if (!m_commandChannel.IsOpen()) return LightingPass::ChannelClosed;
   if (m_commandChannel.IsLightingSuspended()) return LightingPass::Suspended;
   m_lastPassMs = nowMs;
@@ -713,12 +731,20 @@ uint32_t CMarovexUSBDevice::IdleTicksBeforeNextStep() const {
   if (m_hasLightOverrides.load()) return 0;
   const uint8_t mode = LightingThreadMode();
   const uint8_t speed = std::min<uint8_t>(LightingThreadSpeed(), LightTables::kTopLevel);
-  if (const LightingModeRow* row = FindLightingMode(m_lightingModes, mode))
-    return m_ticks.IdleTicksBefore(row->ticksBySpeed[speed]);
+  if (const LightingModeRow* row = FindLightingMode(m_lightingModes, mode)) {
+    const uint32_t ticks = m_ticks.IdleTicksBefore(row->ticksBySpeed[speed]);
+    const bool still = row->effect == BaseEffect::Static || row->effect == BaseEffect::Off;
+    return still && IsLightDrawn() ? std::max(ticks, kStillModeTicks) : ticks;
+  }
   const PeripheralModeRow* own = FindPeripheralMode(m_peripheralModes, mode);
   if (own && own->effect != PeripheralEffect::Dark)
     return m_ticks.IdleTicksBefore(IntervalTicks(speed));
   return 0;  // the default step runs on every pass
+}
+
+void CMarovexUSBDevice::OnLedFrameChanged() {
+  // Frames do not go over the receiver.
+  if (!m_commandChannel.IsWireless()) m_io.MarkFrameChanged();
 }
 
 void CMarovexUSBDevice::CountIdleTicks(uint32_t ticks, uint32_t nowMs) {
@@ -733,15 +759,28 @@ void CMarovexUSBDevice::StartLightingThread() {
   m_lightingThread->SetName("kv-light-" + m_threadTag);
   m_lightingThread->Start(m_lightingStop, [this](const ManualResetEvent& stop) {
     // Each pass is a 1 ms wait and, when ticks count per pass, a 1 ms pause after the step;
-    // ticks that would only be counted are slept through at once (2 ms each).
+    // ticks that would only be counted are slept through at once (2 ms each). A longer sleep
+    // ends early when a setting changes; then only the ticks slept so far are counted.
     const bool counting = m_commandChannel.IsOpen() && !m_commandChannel.IsLightingSuspended();
     const uint32_t idle = counting ? IdleTicksBeforeNextStep() : 0;
     const uint32_t waitMs = 1 + 2 * idle + (idle > 0 && !m_tickPerPass ? 1 : 0);
-    if (stop.WaitFor(std::chrono::milliseconds(waitMs))) {
-      DebugLogText(m_lightingExitLog);
-      return false;
+    const uint32_t slept = m_tickSource();
+    bool woken = false;
+    if (waitMs <= 3) {
+      if (stop.WaitFor(std::chrono::milliseconds(waitMs))) {
+        DebugLogText(m_lightingExitLog);
+        return false;
+      }
+    } else {
+      woken = m_lightingWake->WaitFor(std::chrono::milliseconds(waitMs));
+      if (woken) m_lightingWake->Reset();
+      if (stop.IsSet()) {
+        DebugLogText(m_lightingExitLog);
+        return false;
+      }
     }
-    CountIdleTicks(idle, m_tickSource());
+    const uint32_t now = m_tickSource();
+    CountIdleTicks(woken ? std::min(idle, (now - slept) / 2) : idle, now);
     const LightingPass pass = LightingThreadStep(m_tickSource());
     if (pass == LightingPass::ChannelClosed)
       stop.WaitFor(std::chrono::milliseconds(100));
@@ -751,8 +790,18 @@ void CMarovexUSBDevice::StartLightingThread() {
   });
 }
 
+void CMarovexUSBDevice::WakeLightingThread() {
+  m_lightChanges.fetch_add(1);
+  m_lightingWake->Set();
+}
+
+bool CMarovexUSBDevice::IsLightDrawn() const {
+  return m_lightDrawnAt.load() == m_lightChanges.load();
+}
+
 void CMarovexUSBDevice::StopLightingThread() {
-  StopWorkerThread(m_lightingThread, m_lightingStop, m_lightingStopWaitMs, nullptr);
+  StopWorkerThread(m_lightingThread, m_lightingStop, m_lightingStopWaitMs,
+                   [wake = m_lightingWake] { wake->Set(); });
 }
 
 bool CMarovexUSBDevice::IsLightingThreadRunning() const {

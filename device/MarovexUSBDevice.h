@@ -161,6 +161,13 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   IDeviceListEntry* GetListEntry() const { return m_listEntry->load(); }
   void SetPreviewEnabled(bool enabled) { m_previewEnabled.store(enabled ? 1 : 0); }
   bool IsPreviewEnabled() const { return m_previewEnabled.load() != 0; }
+  // Whether anyone sees the preview now (the page shown in a visible window); the list entry
+  // tells on every preview tick. A product that renders its own effect needs no preview steps
+  // while nobody looks.
+  void SetPreviewShown(bool shown) {
+    if (!m_previewShown.exchange(shown) && shown) WakeLightingThread();
+  }
+  bool IsPreviewShown() const { return m_previewShown.load(); }
   // Stored only while power polling is 1.
   void SetPollingPaused(int paused);
   int IsPollingPaused() const { return m_pollingPaused.load(); }
@@ -379,6 +386,16 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // pass, and 2 ms of clock elsewhere; the thread sleeps through idle ticks in one wait instead
   // of waking every millisecond.
   virtual uint32_t IdleTicksBeforeNextStep() const;
+  // Idle ticks (2 ms each) a lighting thread sleeps in a mode whose picture does not move, once
+  // it is drawn; a change wakes it at once.
+  static constexpr uint32_t kStillModeTicks = 50;
+  // Something the lighting thread draws changed: the next pass runs at once.
+  void WakeLightingThread();
+  // A pass has drawn the setting since it last changed.
+  bool IsLightDrawn() const;
+  // The LED frame changed: the I/O worker sends it soon. A product whose frame is not sent in its
+  // current mode does without the wake-up.
+  virtual void OnLedFrameChanged();
   virtual void CountIdleTicks(uint32_t ticks, uint32_t nowMs);
   // One pass of a synchronisation thread: one blocking read of the record's path, decoded and
   // handled.
@@ -553,10 +570,17 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // Flags.
   std::atomic<int> m_lightingOutputEnabled{1};
   std::atomic<int> m_previewEnabled{1};
+  std::atomic<bool> m_previewShown{true};
 
   // Lighting thread: its tick counting belongs to the thread.
   std::unique_ptr<WorkerThread> m_lightingThread;
   std::shared_ptr<ManualResetEvent> m_lightingStop;
+  // Ends the lighting thread's long sleep in a still mode when something changes.
+  std::shared_ptr<ManualResetEvent> m_lightingWake = std::make_shared<ManualResetEvent>();
+  LightingPass RunLightingPass(uint32_t nowMs);
+  // Changes the lighting thread was woken for, and how many of them a pass has drawn.
+  std::atomic<uint32_t> m_lightChanges{1};
+  std::atomic<uint32_t> m_lightDrawnAt{0};
   bool m_tickPerPass = false;
   LightTickCounter m_ticks;
 

@@ -34,6 +34,11 @@ uint32_t KeyboardRenderer::IdleTicksBeforeNextStep() const {
   return 0;
 }
 
+bool KeyboardRenderer::IsStill() const {
+  // Their steps draw the custom or the external colours, which change only from outside.
+  return m_params.mode == kKeyboardModeCustom || m_params.mode == kKeyboardModeExternalColour;
+}
+
 KeyboardRenderer::Pass KeyboardRenderer::RunPass(uint32_t nowMs) {
   m_ticks.CountPass(nowMs);
   const uint8_t mode = m_params.mode;

@@ -56,6 +56,8 @@ class KeyboardRenderer {
   // Passes that would only count a tick before the mode's next step (0 where every pass draws:
   // the user light); the thread may sleep through them and count them at once.
   uint32_t IdleTicksBeforeNextStep() const;
+  // The mode's picture changes only when the settings or the colours do.
+  bool IsStill() const;
   void CountIdleTicks(uint32_t ticks, uint32_t nowMs) { m_ticks.CountIdle(ticks, nowMs); }
   // One step of the running mode now, whatever the ticks (modes without a step run their hook).
   void Step(uint32_t nowMs);

@@ -20,13 +20,17 @@ uint32_t LedFrame::Get(int index) const {
 
 void LedFrame::Set(int index, uint32_t entry) {
   if (index < 0 || index >= Count()) return;
-  m_entries[static_cast<size_t>(index)].store(entry, std::memory_order_relaxed);
+  auto& slot = m_entries[static_cast<size_t>(index)];
+  if (slot.load(std::memory_order_relaxed) == entry) return;
+  slot.store(entry, std::memory_order_relaxed);
+  if (m_observer) m_observer();
 }
 
 void LedFrame::Fill(uint32_t entry) {
   const int count = Count();
   for (int i = 0; i < count; ++i)
     m_entries[static_cast<size_t>(i)].store(entry, std::memory_order_relaxed);
+  if (m_observer) m_observer();
 }
 
 }  // namespace korvalen

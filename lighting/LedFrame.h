@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace korvalen {
@@ -21,9 +22,14 @@ class LedFrame {
   void Set(int index, uint32_t entry);
   void Fill(uint32_t entry);
 
+  // Called after an entry changed its value (not for a store of the same value), from the thread
+  // that changed it. Set before any other thread uses the frame.
+  void SetChangeObserver(std::function<void()> observer) { m_observer = std::move(observer); }
+
  private:
   std::atomic<int> m_count{0};
   std::unique_ptr<std::atomic<uint32_t>[]> m_entries;
+  std::function<void()> m_observer;
 };
 
 }  // namespace korvalen

@@ -157,6 +157,48 @@ TEST_F(FramePacingTest, RearmingTakesTheNewPeriod) {
   EXPECT_EQ(frames, 100);
 }
 
+// With an idle time, a still frame goes out only now and then, a changed one a period after the
+// last frame; changes made while a frame is being built count for the next one.
+TEST_F(FramePacingTest, IdleFramesWaitForAChangeOrTheIdleTime) {
+  bool changeWhileSending = false;
+  worker.ArmFrames(
+      5,
+      [&] {
+        ++frames;
+        if (changeWhileSending) worker.MarkFrameChanged();
+        changeWhileSending = false;
+        return true;
+      },
+      500);
+  struct Case {
+    const char* what;
+    uint64_t advance;
+    bool change;
+    bool changeWhileSending;
+    int framesAfter;
+  };
+  const Case cases[] = {
+      {"the first frame goes after one period", 5, false, false, 1},
+      {"nothing changed: no frame after a period", 5, false, false, 1},
+      {"nor just before the idle time", 494, false, false, 1},
+      {"the idle time has passed", 1, false, false, 2},
+      {"a change: a frame one period after the last", 5, true, false, 3},
+      {"a change while sending", 5, true, true, 4},
+      {"goes out a period later", 5, false, false, 5},
+      {"then quiet again", 5, false, false, 5},
+      {"a change long after the last frame goes at once", 1, true, false, 6},
+      {"a change right after a frame waits for the period", 1, true, false, 6},
+      {"and then goes", 4, false, false, 7},
+  };
+  for (const Case& c : cases) {
+    now += c.advance;
+    changeWhileSending = c.changeWhileSending;
+    if (c.change) worker.MarkFrameChanged();
+    worker.Step(0ms);
+    EXPECT_EQ(frames, c.framesAfter) << c.what;
+  }
+}
+
 TEST(DeviceIoWorkerThreadTest, ThreadSendsFramesUntilDisarmed) {
   CDeviceIoWorker worker;
   ASSERT_TRUE(worker.Start());

@@ -168,6 +168,42 @@ TEST(LightingPassTest, IdleTicksAreCountedAtOnce) {
   EXPECT_EQ(keyboard.IdleTicksBeforeNextStep(), 4u);
 }
 
+// A mode whose picture does not move is drawn once and then slept through until a change wakes
+// the thread; a moving mode keeps its own step count.
+TEST(LightingPassTest, StillModesSleepOnceDrawnUntilAChange) {
+  StepRecorder<CMarovexMousePadDevice> pad;
+  pad.CommandChannel().SetOpen(true);
+  SetLighting(pad, 3, 4, 0, 1, 0);  // static
+  ASSERT_LT(pad.IdleTicksBeforeNextStep(), CMarovexUSBDevice::kStillModeTicks) << "not drawn yet";
+  for (int i = 0; i < 200 && pad.ran.empty(); ++i) pad.LightingThreadStep(0);
+  ASSERT_FALSE(pad.ran.empty());
+  EXPECT_GE(pad.IdleTicksBeforeNextStep(), CMarovexUSBDevice::kStillModeTicks);
+  // A new colour: drawn by the next step, not after the long sleep.
+  SetLighting(pad, 3, 4, 0, 1, 0);
+  EXPECT_LT(pad.IdleTicksBeforeNextStep(), CMarovexUSBDevice::kStillModeTicks);
+  pad.WakeLightingThread();
+  EXPECT_FALSE(pad.IsLightDrawn());
+
+  SetLighting(pad, 2, 4, 0, 1, 0);  // breathing moves: its own count after every step
+  const size_t before = pad.ran.size();
+  for (int i = 0; i < 200 && pad.ran.size() == before; ++i) pad.LightingThreadStep(0);
+  EXPECT_EQ(pad.IdleTicksBeforeNextStep(), 27u);
+}
+
+// The keyboard shows its own effects: its preview steps run rarely while nobody sees them, but
+// a mode the host streams keeps its pace.
+TEST(LightingPassTest, KeyboardPreviewNobodySeesStepsRarely) {
+  StepRecorder<CMarovexKeyboardDevice> keyboard;
+  keyboard.CommandChannel().SetOpen(true);
+  SetLighting(keyboard, 1, 4, 4, 1, 0);  // wave, fastest
+  keyboard.LightingThreadStep(1000);
+  const uint32_t seen = keyboard.IdleTicksBeforeNextStep();
+  keyboard.SetPreviewShown(false);
+  EXPECT_GE(keyboard.IdleTicksBeforeNextStep(), CMarovexKeyboardDevice::kUnseenPreviewTicks);
+  keyboard.SetPreviewShown(true);
+  EXPECT_EQ(keyboard.IdleTicksBeforeNextStep(), seen);
+}
+
 // Keyboard and mouse count a tick whenever the clock moved on by more than 1 ms.
 TEST(LightingPassTest, ClockTicksNeedMoreThanOneMillisecond) {
   StepRecorder<CMarovexKeyboardDevice> device;

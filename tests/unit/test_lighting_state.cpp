@@ -166,5 +166,32 @@ TEST(SharedEffectStateTest, UpdateStoresOnlyTheFieldsAStepChanged) {
   EXPECT_EQ(shared.Load(), (LightEffectState{11, 0, 1, 500}));
 }
 
+// The I/O worker wakes on the observer: a store of the same colour must not wake it, every real
+// change must.
+TEST(LedFrameTest, ObserverSeesOnlyRealChanges) {
+  LedFrame frame;
+  frame.Resize(4);
+  int changes = 0;
+  frame.SetChangeObserver([&] { ++changes; });
+  struct Case {
+    const char* what;
+    int index;
+    uint32_t entry;
+    int changesAfter;
+  };
+  const Case cases[] = {
+      {"a new colour", 1, 0xFF0000FF, 1}, {"the same colour again", 1, 0xFF0000FF, 1},
+      {"another LED", 2, 0x80FFFFFF, 2},  {"outside the frame", 9, 0xFFFFFFFF, 2},
+      {"back to dark", 1, 0, 3},
+  };
+  for (const Case& c : cases) {
+    frame.Set(c.index, c.entry);
+    EXPECT_EQ(changes, c.changesAfter) << c.what;
+  }
+  frame.Fill(0x11223344);
+  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(frame.Get(3), 0x11223344u);
+}
+
 }  // namespace
 }  // namespace korvalen
