@@ -6,6 +6,7 @@
 #include "app/ControlClasses.h"
 #include "app/DeviceOptionUI.h"
 #include "app/DeviceSummary.h"
+#include "app/KeyCaptureSession.h"
 #include "app/LanguageChoice.h"
 #include "common/DataFolders.h"
 #include "common/DebugLog.h"
@@ -31,7 +32,8 @@ constexpr UINT kTopmostTimer = 0x7F01;
 
 }  // namespace
 
-CMainWnd::CMainWnd(IProgramBus* bus) : m_bus(bus) {
+CMainWnd::CMainWnd(IProgramBus* bus)
+    : m_bus(bus), m_keyCapture(std::make_unique<KeyCaptureSession>()) {
   m_messages = RegisterProgramMessages();
   m_gameMessages = RegisterGameMessages();
   // Empty: pauses of the connect sequence wait on the device's I/O worker, where they run.
@@ -98,7 +100,7 @@ void CMainWnd::Notify(TNotifyUI& msg) {
   } else if (msg.sType == DUI_MSGTYPE_CLICK) {
     OnCaptionClick(msg);
     return;
-  } else if (!OnLightingNotify(msg) && !OnKeyboardNotify(msg)) {
+  } else if (!OnLightingNotify(msg) && !OnKeyboardNotify(msg) && !OnKeySetNotify(msg)) {
     OnProfileNotify(msg);
   }
   NotifyPump(msg);
@@ -112,12 +114,14 @@ void CMainWnd::OnCaptionClick(TNotifyUI& msg) {
     HideToTray();
   } else if (EqualsNoCase(name, "minbtn")) {
     DuiLib::SendMessage(GetHWND(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  } else if (!OnProfileClick(name) && !OnKeyboardClick(name) && !OnLightingClick(msg)) {
+  } else if (!OnProfileClick(name) && !OnKeySetClick(msg) && !OnKeyboardClick(name) &&
+             !OnLightingClick(msg)) {
     NotifyPump(msg);
   }
 }
 
 void CMainWnd::HideToTray() {
+  StopKeyCapture();
   ShowWindow(false, false);
   SetPollingPaused(1);
 }
@@ -195,6 +199,7 @@ void CMainWnd::StopWorkers() {
 void CMainWnd::OnShutdown() {
   if (m_shutDown) return;
   m_shutDown = true;
+  StopKeyCapture();
   if (m_tray) {
     m_tray->Show(false);
     m_tray.reset();
