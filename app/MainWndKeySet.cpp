@@ -12,6 +12,7 @@
 #include "app/MainWnd.h"
 #include "app/ProfileRouting.h"
 #include "common/DebugLog.h"
+#include "device/MarovexMouseDevice.h"
 #include "device/MarovexUSBDevice.h"
 #include "macro/MacroList.h"
 #include "ui/KeySetControlUI.h"
@@ -74,6 +75,18 @@ bool IsApplyingEdit(const std::string& name) {
        "keyset_mousefire_interval_edit", "keyset_mousefire_num_edit", "keyset_macro_cycle_edit"});
 }
 
+// The key holds the only left button of the mouse: taking it away would leave the mouse without
+// one, so the key cannot be picked.
+bool IsLastLeftButton(const std::vector<KeyAssignmentRecord>& keys, int key) {
+  auto isLeft = [](const KeyAssignmentHalf& h) {
+    return h.type == 0x10 && h.param1 == 0x01 && h.param2 == 0x00;
+  };
+  if (!isLeft(keys[static_cast<size_t>(key)].assignment)) return false;
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (static_cast<int>(i) != key && isLeft(keys[i].assignment)) return false;
+  return true;
+}
+
 std::vector<std::string> MacroNames(CMarovexUSBDevice& device) {
   std::vector<std::string> names;
   for (const MacroListEntry& entry : LoadMacroList(device.UserDataFolder()))
@@ -126,6 +139,10 @@ bool CMainWnd::OnKeySetClick(TNotifyUI& msg) {
     // Without the profile's key list there is nothing to show or change.
     if (!panel || key >= static_cast<int>(keys.size())) return true;
     StopKeyCapture();
+    if (dynamic_cast<CMarovexMouseDevice*>(device) && IsLastLeftButton(keys, key)) {
+      ShowProfileMessage("message_text_6", true);
+      return true;
+    }
     device->SetSelectedKey(key);
     panel->BindControls();
     panel->FillMacroNames(MacroNames(*device));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DeviceApi.h"
 #include "app/MainWnd.h"
 #include "common/FileUtils.h"
 #include "common/InputEvents.h"
@@ -369,6 +370,24 @@ TEST_F(KeySetPanelRoutingTest, UnknownTypesHideTheEditingArea) {
   EXPECT_EQ(Combo("keyset_gunkey_combo")->GetCurSel(), 1);
 }
 
+TEST_F(KeySetPanelRoutingTest, TheBusApiTakesThePanelsPathAndThePanelFollows) {
+  Click("key_" + std::to_string(kKeyQ));
+  CDeviceApi api(*window);
+  ASSERT_TRUE(api.SetKey(ApiFamily::Keyboard, "Q", "vscroll:down,count=3,delay=1").ok());
+  EXPECT_EQ(StoredCode(kKeyQ), 0x1210FD);
+  EXPECT_EQ(ProfileCode(kKeyQ), 0x1210FD);
+  // The panel shows the key it had selected with its new assignment.
+  EXPECT_EQ(ShownCategory(), 3);
+  EXPECT_EQ(Control("keyset_mousewheel_num_edit")->GetText(), "3");
+  EXPECT_EQ(Packed(panel->Current()), 0x1210FD);
+  // Another key changes behind the panel's back without touching what it shows.
+  ASSERT_TRUE(api.SetKey(ApiFamily::Keyboard, "key_0", "gun:2").ok());
+  EXPECT_EQ(StoredCode(0), 0x720100);
+  EXPECT_EQ(ShownCategory(), 3);
+  ASSERT_TRUE(api.SaveToKeyboard(ApiFamily::Keyboard).ok());
+  EXPECT_EQ(KeyboardBytes(kKeyQ), (std::vector<uint8_t>{0x12, 0x10, 0xFD}));
+}
+
 TEST_F(KeySetPanelRoutingTest, TheMousePageHasItsOwnPanel) {
   CKeySetControlUI* keyboardPanel = panel;
   Open(kMouseEntry);
@@ -380,6 +399,32 @@ TEST_F(KeySetPanelRoutingTest, TheMousePageHasItsOwnPanel) {
   Select("keyset_mousedpi_combo", 2);
   EXPECT_EQ(StoredCode(2), 0x130300);
   EXPECT_EQ(ProfileCode(2), 0x130300);
+}
+
+TEST_F(KeySetPanelRoutingTest, TheMousesOnlyLeftButtonCannotBePicked) {
+  Open(kMouseEntry);
+  const std::vector<KeyAssignmentRecord> keys = device->KeyAssignments();
+  int left = -1;
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (Packed(keys[i].assignment) == 0x100100) left = static_cast<int>(i);
+  ASSERT_GE(left, 0);
+  std::vector<std::string> boxes;
+  host.SetModalDriver([&](CWindowWnd* w) {
+    CPaintManagerUI& pm = static_cast<WindowImplBase*>(w)->GetPaintManager();
+    pm.UpdateLayout();
+    boxes.push_back(pm.FindControl("MessageText")->GetRawText());
+    w->Close(1);
+  });
+  Click("key_2");
+  Click("key_" + std::to_string(left));
+  EXPECT_EQ(boxes, std::vector<std::string>{"message_text_6"});
+  EXPECT_EQ(device->GetSelectedKey(), 2);
+  // A second left button frees the first.
+  SelectCategory(1);
+  Select("keyset_mousekey_combo", 0);
+  Click("key_" + std::to_string(left));
+  EXPECT_EQ(device->GetSelectedKey(), left);
+  EXPECT_EQ(boxes.size(), 1u);
 }
 
 }  // namespace
