@@ -42,6 +42,7 @@ bool CMainWnd::OnKeyboardClick(const std::string& name) {
       device->WriteCurrentKeyMap(0);
       device->WriteDeviceParams(0, 0, 0, 0, 0);
     }
+    FollowKeyAssignment(*device, device->GetSelectedKey());
     NotifyDeviceChanged(device);
     return true;
   }

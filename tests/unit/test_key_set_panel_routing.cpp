@@ -388,6 +388,23 @@ TEST_F(KeySetPanelRoutingTest, TheBusApiTakesThePanelsPathAndThePanelFollows) {
   EXPECT_EQ(KeyboardBytes(kKeyQ), (std::vector<uint8_t>{0x12, 0x10, 0xFD}));
 }
 
+TEST_F(KeySetPanelRoutingTest, FactorySettingsShowInThePanel) {
+  Click("key_" + std::to_string(kKeyQ));
+  SelectCategory(7);
+  Select("keyset_media_combo", 4);
+  ASSERT_EQ(ShownCategory(), 7);
+  host.SetModalDriver([&](CWindowWnd* w) {
+    CPaintManagerUI& pm = static_cast<WindowImplBase*>(w)->GetPaintManager();
+    pm.UpdateLayout();
+    RECT rc = pm.FindControl("confirm_btn")->GetPos();
+    host.WindowOf(w)->Click((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  });
+  Click("default_btn");
+  EXPECT_EQ(StoredCode(kKeyQ), 0x200014);
+  EXPECT_EQ(ShownCategory(), 0);
+  EXPECT_EQ(Packed(panel->Current()), 0x200014);
+}
+
 TEST_F(KeySetPanelRoutingTest, TheMousePageHasItsOwnPanel) {
   CKeySetControlUI* keyboardPanel = panel;
   Open(kMouseEntry);
