@@ -256,7 +256,10 @@ TEST_F(KeySetPanelRoutingTest, CapturedKeysWithRightHandModifiersAreApplied) {
   EXPECT_EQ(StoredCode(kKeyQ), 0x200000);  // no key yet: no function
   EXPECT_EQ(panel->GetModifier(), -1);
 
-  Notify("keyset_keyboard_text_edit", DUI_MSGTYPE_SETFOCUS);
+  // A real click on the edit gives it the focus.
+  window->GetPaintManager().UpdateLayout();
+  const RECT rc = Control("keyset_keyboard_text_edit")->GetPos();
+  host.WindowOf(window.get())->Click((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
   ASSERT_TRUE(capture.Capturing());
   EXPECT_TRUE(window->IsKeyCaptureActive());
   capture.Key(kWmKeyDown, 0x36, false);  // right Shift
