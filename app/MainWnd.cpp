@@ -6,12 +6,14 @@
 #include "app/ControlClasses.h"
 #include "app/DeviceOptionUI.h"
 #include "app/DeviceSummary.h"
+#include "app/KeyAssignmentRouting.h"
 #include "app/KeyCaptureSession.h"
 #include "app/LanguageChoice.h"
 #include "common/DataFolders.h"
 #include "common/DebugLog.h"
 #include "device/DeviceFamilies.h"
 #include "device/MarovexUSBDevice.h"
+#include "ui/KeySetControlUI.h"
 #include "uilib/controls/UIMenu.h"
 #include "uilib/controls/UIOption.h"
 #include "uilib/core/UIContainer.h"
@@ -290,6 +292,9 @@ void CMainWnd::ApplyLanguage(int index) {
   resources->SetLanguage(entry.name);
   resources->LoadLanguage(entry.file);
   resources->ReloadText();
+  for (const auto& devices : m_kindDevices)
+    for (CMarovexUSBDevice* device : devices)
+      if (CKeySetControlUI* panel = KeySetPanelOf(device)) panel->RetranslateKeyName();
   StoreLanguageId(entry.id);
   m_pm.Invalidate();
   m_pm.NeedUpdate();

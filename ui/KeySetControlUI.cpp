@@ -251,11 +251,12 @@ void CKeySetControlUI::WriteControls(const KeySetControls& c) {
   setText(m_fireInterval, c.fireInterval);
   setText(m_fireCount, c.fireCount);
   // The model names the key by its text id; a text read back from the edit is shown as it is.
-  const std::string keyText =
-      c.keyName.empty() || c.keyName == (m_keyEdit ? std::string(m_keyEdit->GetText()) : "")
-          ? c.keyName
-          : CResourceManager::GetInstance()->GetText(c.keyName);
-  setText(m_keyEdit, keyText);
+  const std::string shown = m_keyEdit ? std::string(m_keyEdit->GetText()) : std::string();
+  if (c.keyName.empty() || c.keyName != shown) {
+    m_keyNameId = c.keyName;
+    setText(m_keyEdit, c.keyName.empty() ? std::string()
+                                         : CResourceManager::GetInstance()->GetText(c.keyName));
+  }
   if (c.modifier != GetModifier()) SelectModifier(c.modifier);
   select(m_mediaCombo, c.media);
   select(m_systemCombo, c.system);
@@ -319,6 +320,7 @@ void CKeySetControlUI::OnCategorySelected() {
   CComboUI* combo = Combo(m_functionCombo);
   const int category = combo ? CategoryOfItem(combo->GetCurSel()) : -1;
   if (category == static_cast<int>(AssignmentCategory::Keyboard)) {
+    m_keyNameId.clear();
     if (m_keyEdit) m_keyEdit->SetText("");
     SelectModifier(-1);
   }
@@ -331,6 +333,12 @@ void CKeySetControlUI::OnPlayModeSelected() {
   BindControls();
   CComboUI* combo = Combo(m_playModeCombo);
   if (m_repeatLayout) m_repeatLayout->SetVisible(combo && combo->GetCurSel() == kRepeatPlayMode);
+}
+
+void CKeySetControlUI::RetranslateKeyName() {
+  BindControls();
+  if (m_keyEdit && !m_keyNameId.empty())
+    m_keyEdit->SetText(CResourceManager::GetInstance()->GetText(m_keyNameId));
 }
 
 bool CKeySetControlUI::OnCaptureKey(const KeyInputEvent& event) {

@@ -72,6 +72,8 @@ class CKeySetControlUI : public DuiLib::CHorizontalLayoutUI {
   // A key event while the capture edit has the focus. Only presses count (a release would undo
   // a modifier just pressed); true when the key was taken.
   bool OnCaptureKey(const KeyInputEvent& event);
+  // The capture edit names its key in the language now in force.
+  void RetranslateKeyName();
 
  private:
   DuiLib::CControlUI* Find(std::string_view name);
@@ -82,6 +84,8 @@ class CKeySetControlUI : public DuiLib::CHorizontalLayoutUI {
   void ShowCategoryPage(int category);
   int MacroCount() const;
 
+  // Text id of the key the capture edit shows; empty when it shows none.
+  std::string m_keyNameId;
   KeyAssignmentHalf m_current;
   KeyAssignmentHalf m_default;
   bool m_bound = false;

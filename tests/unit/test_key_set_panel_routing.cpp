@@ -391,6 +391,18 @@ TEST_F(KeySetPanelRoutingTest, TheBusApiTakesThePanelsPathAndThePanelFollows) {
   EXPECT_EQ(KeyboardBytes(kKeyQ), (std::vector<uint8_t>{0x12, 0x10, 0xFD}));
 }
 
+TEST_F(KeySetPanelRoutingTest, TheCapturedKeyIsNamedInTheNewLanguage) {
+  Click("key_" + std::to_string(kKeyQ));
+  SelectCategory(6);
+  Notify("keyset_keyboard_text_edit", DUI_MSGTYPE_SETFOCUS);
+  capture.Key(kWmKeyDown, 0x1C, true);  // keypad Enter
+  EXPECT_EQ(Control("keyset_keyboard_text_edit")->GetText(), "Num Enter");
+  window->ApplyLanguage(0);  // Chinese
+  EXPECT_EQ(Control("keyset_keyboard_text_edit")->GetText(), "小键盘回车");
+  Click("key_butt_keysave");
+  EXPECT_EQ(StoredCode(kKeyQ), 0x200058);
+}
+
 TEST_F(KeySetPanelRoutingTest, FactorySettingsShowInThePanel) {
   Click("key_" + std::to_string(kKeyQ));
   SelectCategory(7);
