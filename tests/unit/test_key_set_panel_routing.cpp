@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/DeviceApi.h"
@@ -14,6 +16,8 @@
 #include "common/InputEvents.h"
 #include "device/MarovexKeyboardDevice.h"
 #include "device/MarovexMouseDevice.h"
+#include "keys/CategoryTables.h"
+#include "keys/KeySetPanelModel.h"
 #include "platform/IInputCapture.h"
 #include "support/SimulatedMainWindowFixture.h"
 #include "ui/KeySetControlUI.h"
@@ -188,9 +192,20 @@ TEST_F(KeySetPanelRoutingTest, SkinHoldsEveryControlAndCategoryPage) {
   auto* tabs =
       static_cast<CTabLayoutUI*>(Control("function_switch_tablayout")->GetInterface("TabLayout"));
   EXPECT_EQ(tabs->GetCount(), 12);
-  EXPECT_EQ(Combo("keyset_media_combo")->GetCount(), 18);
-  EXPECT_EQ(Combo("keyset_combokey_combo")->GetCount(), 11);
-  EXPECT_EQ(Combo("keyset_mousekey_combo")->GetItemAt(1)->GetRawText(), "mouse_key_middle");
+  // Item i of a category combo is entry i of its table.
+  const std::pair<const char*, std::span<const CategoryItem>> tables[] = {
+      {"keyset_mousekey_combo", MouseButtonTable()}, {"keyset_mousedpi_combo", DpiFunctionTable()},
+      {"keyset_media_combo", MediaTable()},          {"keyset_system_combo", SystemTable()},
+      {"keyset_combokey_combo", CombinationTable()},
+  };
+  for (const auto& [name, table] : tables) {
+    CComboUI* combo = Combo(name);
+    ASSERT_EQ(combo->GetCount(), static_cast<int>(table.size())) << name;
+    for (size_t i = 0; i < table.size(); ++i)
+      EXPECT_EQ(combo->GetItemAt(static_cast<int>(i))->GetRawText(), table[i].captionId)
+          << name << " " << i;
+  }
+  EXPECT_EQ(Combo("keyset_macro_over_combo")->GetCount(), kRepeatPlayMode + 1);
   // The panel waits for a key.
   EXPECT_FALSE(panel->IsVisible());
 }
