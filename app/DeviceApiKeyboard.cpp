@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/DeviceApi.h"
+#include "app/KeyAssignmentRouting.h"
 #include "app/KeyAssignmentText.h"
 #include "app/KeyboardSettingText.h"
 #include "common/DebugLog.h"
@@ -152,8 +153,9 @@ DeviceApiStatus CDeviceApi::SetKey(ApiFamily family, const std::string& key,
   if (!code.ok()) return code.status;
   const KeyAssignmentHalf half{static_cast<uint16_t>(*logical), code.value.type, code.value.param1,
                                code.value.param2};
-  if (!keyboard->SetKeyAssignment(*logical, half))
+  if (!StoreKeyAssignment(*keyboard, *logical, half))
     return Error(DeviceApiError::Failed, "key " + key + " could not be changed");
+  FollowKeyAssignment(*keyboard, *logical);
   DebugLog("device API: key %d set to %s\n", *logical, AssignmentCodeText(code.value).c_str());
   Changed(family);
   return {};

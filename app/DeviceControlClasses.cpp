@@ -6,6 +6,7 @@
 #include "device/MarovexMousePadDevice.h"
 #include "device/MarovexUSBDevice.h"
 #include "ui/DeviceKeyButtonUI.h"
+#include "ui/KeySetControlUI.h"
 #include "ui/SelectPanelUI.h"
 #include "uilib/core/UIControlFactory.h"
 
@@ -20,6 +21,7 @@ void RegisterDeviceControlClasses() {
   factory->RegistControl("CMarovexHS6533Device", [] { return new CMarovexHS6533Device; });
   factory->RegistControl("CDeviceKeyButtonUI", [] { return new CDeviceKeyButtonUI; });
   factory->RegistControl("CSelectPanelUI", [] { return new CSelectPanelUI; });
+  RegisterKeySetControlClass();
 }
 
 }  // namespace korvalen

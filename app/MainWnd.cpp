@@ -6,11 +6,14 @@
 #include "app/ControlClasses.h"
 #include "app/DeviceOptionUI.h"
 #include "app/DeviceSummary.h"
+#include "app/KeyAssignmentRouting.h"
+#include "app/KeyCaptureSession.h"
 #include "app/LanguageChoice.h"
 #include "common/DataFolders.h"
 #include "common/DebugLog.h"
 #include "device/DeviceFamilies.h"
 #include "device/MarovexUSBDevice.h"
+#include "ui/KeySetControlUI.h"
 #include "uilib/controls/UIMenu.h"
 #include "uilib/controls/UIOption.h"
 #include "uilib/core/UIContainer.h"
@@ -31,7 +34,8 @@ constexpr UINT kTopmostTimer = 0x7F01;
 
 }  // namespace
 
-CMainWnd::CMainWnd(IProgramBus* bus) : m_bus(bus) {
+CMainWnd::CMainWnd(IProgramBus* bus)
+    : m_bus(bus), m_keyCapture(std::make_unique<KeyCaptureSession>()) {
   m_messages = RegisterProgramMessages();
   m_gameMessages = RegisterGameMessages();
   // Empty: pauses of the connect sequence wait on the device's I/O worker, where they run.
@@ -98,7 +102,7 @@ void CMainWnd::Notify(TNotifyUI& msg) {
   } else if (msg.sType == DUI_MSGTYPE_CLICK) {
     OnCaptionClick(msg);
     return;
-  } else if (!OnLightingNotify(msg) && !OnKeyboardNotify(msg)) {
+  } else if (!OnLightingNotify(msg) && !OnKeyboardNotify(msg) && !OnKeySetNotify(msg)) {
     OnProfileNotify(msg);
   }
   NotifyPump(msg);
@@ -112,12 +116,14 @@ void CMainWnd::OnCaptionClick(TNotifyUI& msg) {
     HideToTray();
   } else if (EqualsNoCase(name, "minbtn")) {
     DuiLib::SendMessage(GetHWND(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  } else if (!OnProfileClick(name) && !OnKeyboardClick(name) && !OnLightingClick(msg)) {
+  } else if (!OnProfileClick(name) && !OnKeySetClick(msg) && !OnKeyboardClick(name) &&
+             !OnLightingClick(msg)) {
     NotifyPump(msg);
   }
 }
 
 void CMainWnd::HideToTray() {
+  StopKeyCapture();
   ShowWindow(false, false);
   SetPollingPaused(1);
 }
@@ -195,6 +201,7 @@ void CMainWnd::StopWorkers() {
 void CMainWnd::OnShutdown() {
   if (m_shutDown) return;
   m_shutDown = true;
+  StopKeyCapture();
   if (m_tray) {
     m_tray->Show(false);
     m_tray.reset();
@@ -285,6 +292,9 @@ void CMainWnd::ApplyLanguage(int index) {
   resources->SetLanguage(entry.name);
   resources->LoadLanguage(entry.file);
   resources->ReloadText();
+  for (const auto& devices : m_kindDevices)
+    for (CMarovexUSBDevice* device : devices)
+      if (CKeySetControlUI* panel = KeySetPanelOf(device)) panel->RetranslateKeyName();
   StoreLanguageId(entry.id);
   m_pm.Invalidate();
   m_pm.NeedUpdate();

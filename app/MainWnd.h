@@ -35,6 +35,9 @@ class CDeviceOptionUI;
 class CDeviceProfileUI;
 class CMpDevicePowerUI;
 class CLightControlUI;
+class CKeySetControlUI;
+class IInputCapture;
+class KeyCaptureSession;
 
 // Worker threads of the main window with the stop event (parameter block) each one uses.
 enum MainWorker : size_t {
@@ -175,6 +178,20 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   // logs.
   void PickColour(bool music);
 
+  // ---- Key assignment panel of the active device (MainWndKeySet.cpp) ----
+  CKeySetControlUI* ActiveKeySetPanel() const;
+  // Key clicks of the key page and the panel's buttons; false for other controls.
+  bool OnKeySetClick(DuiLib::TNotifyUI& msg);
+  // The panel's combos, options and edits; false for other controls.
+  bool OnKeySetNotify(DuiLib::TNotifyUI& msg);
+  // The panel's choice becomes the selected key's assignment on the active device.
+  void ApplyKeySet();
+  // System input for the capture edit; null (the default) leaves the edit without capture. The
+  // window does not own it.
+  void SetInputCapture(IInputCapture* capture);
+  bool IsKeyCaptureActive() const;
+  void StopKeyCapture();
+
   // ---- What scripts see (the device API) ----
   // Called on the UI thread with the kind row of a device whose state others may show changed:
   // shown or hidden in the list, profile, power state, light setting.
@@ -224,6 +241,7 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   std::optional<std::string> AskProfileFile(bool save);
 
   IProgramBus* m_bus;
+  std::unique_ptr<KeyCaptureSession> m_keyCapture;
   DeviceObserver m_deviceObserver;
   ProgramMessages m_messages;
   std::array<uint32_t, 4> m_gameMessages{};

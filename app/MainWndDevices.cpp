@@ -333,6 +333,7 @@ void CMainWnd::LoseSingle(int slot) {
 
 void CMainWnd::DisconnectDevice(CMarovexUSBDevice* device) {
   if (!device) return;
+  if (device == ActiveDevice()) StopKeyCapture();
   // Work still pending for the gone product (a ready sequence armed 500 ms after plugging, a
   // link check, a frame) must not act on it.
   device->OnConnectionChanged();

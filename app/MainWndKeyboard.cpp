@@ -3,10 +3,12 @@
 
 #include <string>
 
+#include "app/KeyAssignmentRouting.h"
 #include "app/MainWnd.h"
 #include "app/ProfileRouting.h"
 #include "device/MarovexKeyboardDevice.h"
 #include "device/MarovexUSBDevice.h"
+#include "ui/KeySetControlUI.h"
 #include "uilib/core/UIString.h"
 
 namespace korvalen {
@@ -40,6 +42,7 @@ bool CMainWnd::OnKeyboardClick(const std::string& name) {
       device->WriteCurrentKeyMap(0);
       device->WriteDeviceParams(0, 0, 0, 0, 0);
     }
+    FollowKeyAssignment(*device, device->GetSelectedKey());
     NotifyDeviceChanged(device);
     return true;
   }
@@ -48,6 +51,11 @@ bool CMainWnd::OnKeyboardClick(const std::string& name) {
     return true;
   }
   if (name == "key_butt_prosave") {
+    StopKeyCapture();
+    // What the panel shows of the selected key is stored first, so the write carries it.
+    CKeySetControlUI* panel = ActiveKeySetPanel();
+    CMarovexUSBDevice* device = ActiveDevice();
+    if (panel && panel->IsVisible() && device && device->GetSelectedKey() >= 0) ApplyKeySet();
     CMarovexKeyboardDevice* keyboard = ActiveKeyboard();
     if (!keyboard) return true;
     const int result = keyboard->SaveToKeyboard();
@@ -55,6 +63,9 @@ bool CMainWnd::OnKeyboardClick(const std::string& name) {
       ShowProfileMessage("message_text_7", true);
     else if (result > 0)
       ShowProfileMessage(MacroOverflowText(result), false);
+    // A macro key that did not fit went back to its default; the panel shows what was written.
+    if (result > 0) FollowKeyAssignment(*keyboard, keyboard->GetSelectedKey());
+    if (panel) panel->SetButtonsEnabled(false);
     NotifyDeviceChanged(keyboard);
     return true;
   }

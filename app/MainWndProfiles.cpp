@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "app/KeyAssignmentRouting.h"
 #include "app/MainWnd.h"
 #include "app/ProfileRouting.h"
 #include "common/DebugLog.h"
@@ -55,6 +56,8 @@ void CMainWnd::SwitchProfile() {
   if (!device || !panel) return;
   const ProfileActionContext context = ProfileContext();
   ApplySelectedProfile(*device, *panel, context.screenWidth, context.screenHeight, context.message);
+  // The key panel shows the selected key as the new profile has it.
+  FollowKeyAssignment(*device, device->GetSelectedKey());
   NotifyDeviceChanged(device);
 }
 
@@ -84,6 +87,7 @@ bool CMainWnd::OnProfileClick(const std::string& name) {
   const ProfileActionContext context = ProfileContext();
   auto run = [&](ProfileAction profileAction, const std::string& argument = {}) {
     RunProfileAction(*device, *panel, profileAction, argument, context);
+    FollowKeyAssignment(*device, device->GetSelectedKey());
     NotifyDeviceChanged(device);
   };
   switch (action) {

@@ -55,8 +55,10 @@ constexpr UsageLine kUsage[] = {
     {"key", "list", "[--json] key <device> list",
      "the keys: name, assignment code (* when not the default), what the key does"},
     {"key", "set", "key <device> set KEY ASSIGNMENT",
-     "gives KEY a new assignment in the selected profile (A, F5, Ctrl+C, media_play, "
-     "system_sleep, mouse_key_left, macro:NAME, macro:NAME,repeat=3, default, none, TT-P1-P2)"},
+     "gives KEY a new assignment in the selected profile (A, F5, Ctrl+C, RShift+A, media_play, "
+     "system_sleep, mouse_key_left, mouse_key_DPI_add, custem_copy, macro:NAME, "
+     "macro:NAME,repeat=3, hscroll:right,count=3, vscroll:down, fire:interval=10,count=5, gun:1, "
+     "default, none, TT-P1-P2)"},
     {"key", "save", "key <device> save",
      "writes the macros the keys use and the key map to the product"},
     {"macro", "list", "[--json] macro <device> list", "the macros"},

@@ -104,7 +104,8 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   int SaveToKeyboard();
   // Gives logical key `key` a new assignment in the profile (saved); the keyboard gets it with
   // the next SaveToKeyboard. False for a key outside the key list or before the profile loaded.
-  bool SetKeyAssignment(int key, const KeyAssignmentHalf& assignment);
+  bool SetKeyAssignment(int key, const KeyAssignmentHalf& assignment) override;
+  std::vector<KeyAssignmentRecord> KeyAssignments() override { return m_keyList; }
   // Every bound key button's tooltip and mark from its assignment in the key list.
   void RefreshKeyCaptions();
 

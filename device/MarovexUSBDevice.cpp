@@ -536,6 +536,25 @@ void CMarovexUSBDevice::SetSelectedKey(int index) {
   m_selectedKey = index;
 }
 
+std::vector<KeyAssignmentRecord> CMarovexUSBDevice::KeyAssignments() {
+  CBasicProfiledata* document = m_profileBinding.Document();
+  return document && IsProfileLoaded() ? document->GetKeyList()
+                                       : std::vector<KeyAssignmentRecord>{};
+}
+
+bool CMarovexUSBDevice::SetKeyAssignment(int key, const KeyAssignmentHalf& assignment) {
+  CBasicProfiledata* document = m_profileBinding.Document();
+  if (!document || !IsProfileLoaded()) return false;
+  std::vector<KeyAssignmentRecord> keys = document->GetKeyList();
+  if (key < 0 || key >= static_cast<int>(keys.size())) return false;
+  KeyAssignmentHalf& target = keys[static_cast<size_t>(key)].assignment;
+  target = assignment;
+  target.keyIndex = static_cast<uint16_t>(key);
+  document->SetKeyList(keys);
+  SaveProfile();
+  return true;
+}
+
 void CMarovexUSBDevice::SetKindIndex(int index) {
   m_kindIndex = index;
   // A profile file holds one device section.

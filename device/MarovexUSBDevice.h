@@ -54,6 +54,7 @@
 #include "lighting/LightingModes.h"
 #include "lighting/PeripheralEffects.h"
 #include "lighting/PeripheralModes.h"
+#include "profile/KeyAssignmentRecord.h"
 #include "uilib/controls/UIHorizontalLayout.h"
 #include "uilib/core/UIManager.h"
 
@@ -323,6 +324,11 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   virtual void SetLightColor(uint32_t a, uint32_t b, uint32_t c);
   virtual MusicColourWords GetLightColor(bool takeSwatch);
   virtual void SetSelectedKey(int index);
+  // The key page's records of the current profile; empty before a profile is loaded.
+  virtual std::vector<KeyAssignmentRecord> KeyAssignments();
+  // Gives key `key` a new assignment in the profile (saved); false outside the key list or
+  // before a profile is loaded.
+  virtual bool SetKeyAssignment(int key, const KeyAssignmentHalf& assignment);
   virtual void OnAudioBands(const int32_t* levels, int count);
   virtual void OnAudioColour(const int32_t* values, int count);
 

@@ -96,9 +96,10 @@ def led_button(led, left, top, size):
             'borderround="%d,%d"/>' % (led, led, pos, size // 2, size // 2))
 
 
-def function_switch(indent, system_page=None):
+def function_switch(indent, system_page=None, key_panel=False):
     """The function page tabs: four function pages, the first holding three key function
-    pages; `system_page` fills the last one (the settings tab)."""
+    pages; `system_page` fills the last one (the settings tab). With `key_panel` the second key
+    function page (the key page, function page 2) holds the key assignment panel."""
     pad = " " * indent
     lines = [
         pad + '<TabLayout name="device_function_switch">',
@@ -110,6 +111,12 @@ def function_switch(indent, system_page=None):
     lines.append(pad + '        <LightSetControlUI name="LightControlItem"/>')
     lines.append(pad + '      </VerticalLayout>')
     for k in range(1, 3):
+        if k == 1 and key_panel:
+            # Shown once a key is clicked.
+            lines.append(pad + '      <VerticalLayout name="device_key_function_page_1">')
+            lines.append(pad + '        <KeySetControlUI name="KeySetControlItem" visible="false"/>')
+            lines.append(pad + '      </VerticalLayout>')
+            continue
         lines.append(pad + '      <VerticalLayout name="device_key_function_page_%d"/>' % k)
     lines.append(pad + "    </TabLayout>")
     lines.append(pad + "  </VerticalLayout>")
@@ -130,7 +137,7 @@ def profile_panel(indent):
     return [" " * indent + '<DeviceProfileUI name="DeviceProfileItem"/>']
 
 
-def page(root_open, root_close, kind, select_lines):
+def page(root_open, root_close, kind, select_lines, key_panel=False):
     """A device page whose select panel sits beside the function pages, under the profile panel."""
     lines = header() + [
         root_open,
@@ -139,7 +146,7 @@ def page(root_open, root_close, kind, select_lines):
     lines += profile_panel(4)
     lines.append('    <HorizontalLayout name="%s_device_body" childpadding="12">' % kind)
     lines += ["      " + l for l in select_lines]
-    lines += function_switch(6)
+    lines += function_switch(6, key_panel=key_panel)
     lines += ["    </HorizontalLayout>", "  </VerticalLayout>", root_close]
     return lines
 
@@ -226,7 +233,7 @@ def keyboard_layout():
     ]
     lines += ["        " + b for b in buttons]
     lines += ["      </SelectPanel>", "    </HorizontalLayout>"]
-    lines += function_switch(4, keyboard_settings_page())
+    lines += function_switch(4, keyboard_settings_page(), key_panel=True)
     lines += ["  </VerticalLayout>", "</MarovexKeyboardDevice>"]
     return lines, len(buttons)
 
@@ -262,7 +269,7 @@ def mouse_layout():
                '  <VerticalLayout name="mouse_device_seting_page_2"/>',
                "</TabLayout>"]
     lines = page('<MarovexMouseDevice name="mouse_device" inset="12,12,12,12">',
-                 "</MarovexMouseDevice>", "mouse", select)
+                 "</MarovexMouseDevice>", "mouse", select, key_panel=True)
     return lines, len(buttons)
 
 

@@ -162,7 +162,8 @@ TEST_F(KeyboardSettingsRoutingTest, SaveButtonWritesTheKeyMap) {
   auto* save = new CButtonUI;
   save->SetName("key_butt_prosave");
   ASSERT_TRUE(static_cast<CContainerUI*>(keyboard)->Add(save));
-  Click("key_butt_prosave");
+  // The key page's own button waits in its panel, hidden until a key is picked.
+  ASSERT_TRUE(save->Activate());
   EXPECT_EQ(setup->Keyboard().Memory().configBlock, sim::KeyboardFactoryMemory().configBlock);
 }
 
@@ -186,11 +187,13 @@ class KeyboardSaveMessageTest : public KeyboardSettingsRoutingTest {
     }
     ASSERT_EQ(WriteMacroList(folder, list, JsonFileState::Absent), 0);
   }
+  // The key page's own button waits in its hidden panel; this one is always there.
   void AddSaveButton() {
-    auto* save = new CButtonUI;
-    save->SetName("key_butt_prosave");
-    ASSERT_TRUE(static_cast<CContainerUI*>(keyboard)->Add(save));
+    saveButton = new CButtonUI;
+    saveButton->SetName("key_butt_prosave");
+    ASSERT_TRUE(static_cast<CContainerUI*>(keyboard)->Add(saveButton));
   }
+  CButtonUI* saveButton = nullptr;
 };
 
 TEST_F(KeyboardSaveMessageTest, OverflowIsReportedWithTheEventsToRemoveAndAFitIsSilent) {
@@ -213,7 +216,7 @@ TEST_F(KeyboardSaveMessageTest, OverflowIsReportedWithTheEventsToRemoveAndAFitIs
     ASSERT_TRUE(keyboard->SetKeyAssignment(22, {22, 0x70, 0, 0}));
     ASSERT_TRUE(keyboard->SetKeyAssignment(40, {40, 0x70, 1, 0}));
     const std::vector<uint8_t> before = setup->Keyboard().Memory().macroMemory;
-    Click("key_butt_prosave");  // the window's I/O workers are off: done when it returns
+    ASSERT_TRUE(saveButton->Activate());  // the window's I/O workers are off: done when it returns
     EXPECT_EQ(boxes, c.boxes);
     EXPECT_EQ(setup->Keyboard().Memory().macroMemory != before, c.macrosWritten);
   }

@@ -107,6 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectCase{"FarOutRefused", -1, 1000, true, false, -1, false}),
     [](const ::testing::TestParamInfo<SelectCase>& info) { return std::string(info.param.name); });
 
+TEST_F(ComboTest, ClearingTheSelectionUnmarksTheItemQuietly) {
+  ASSERT_TRUE(combo_->SelectItem(2, false, false));
+  combo_->ClearSelection();
+  EXPECT_EQ(combo_->GetCurSel(), -1);
+  for (int i = 0; i < combo_->GetCount(); ++i) {
+    auto* item = static_cast<IListItemUI*>(combo_->GetItemAt(i)->GetInterface("ListItem"));
+    EXPECT_FALSE(item->IsSelected()) << "item " << i;
+  }
+  EXPECT_TRUE(w_->NotesOf(DUI_MSGTYPE_ITEMSELECT).empty());
+  // The same item can be selected again afterwards, with its notification.
+  ASSERT_TRUE(combo_->SelectItem(2, false, true));
+  EXPECT_EQ(w_->NotesOf(DUI_MSGTYPE_ITEMSELECT).size(), 1u);
+}
+
 TEST_F(ComboTest, ClickOpensAPopupBelowTheCombo) {
   CWindowWnd* popup = OpenDropDown();
   ASSERT_NE(popup, nullptr);

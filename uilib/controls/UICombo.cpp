@@ -115,6 +115,13 @@ bool CComboUI::SelectItem(int index, bool takeFocus, bool triggerEvent) {
   return true;
 }
 
+void CComboUI::ClearSelection() {
+  if (IListItemUI* previous = ItemAt(m_iCurSel)) previous->Select(false, false);
+  m_iCurSel = -1;
+  Invalidate();
+  if (m_pWindow) m_pWindow->GetHostWindow()->Invalidate(RECT{0, 0, 0x7FFF, 0x7FFF});
+}
+
 CDuiString CComboUI::GetText() const {
   if (CControlUI* c = GetItemAt(m_iCurSel)) return c->GetText();
   return CContainerUI::GetText();

@@ -31,6 +31,8 @@ class CComboUI : public CContainerUI, public IListOwnerUI {
   // Selects item `index`; "itemselect" (wParam new index, lParam old) only when triggerEvent is
   // set and the selection changed. An index outside the items is refused and nothing changes.
   bool SelectItem(int index, bool takeFocus = false, bool triggerEvent = true) override;
+  // Leaves the combo without a selected item, quietly.
+  void ClearSelection();
   // The selected item's text; the combo's own text when nothing is selected.
   CDuiString GetText() const override;
 
