@@ -24,8 +24,9 @@ class CDeviceOptionUI : public DuiLib::CHorizontalLayoutUI, public IDeviceListEn
  public:
   static constexpr int kRetryWrap = 20;
   // The frame timer sends on the device's I/O worker; on the UI thread it only redraws the
-  // preview, at most this often while the device's page is shown, and rarely otherwise.
-  static constexpr uint32_t kPreviewPeriodMs = 16;
+  // preview, at most this often while the device's page is shown (30 frames a second look
+  // smooth on a lighting preview and halve what a moving effect costs), and rarely otherwise.
+  static constexpr uint32_t kPreviewPeriodMs = 33;
   static constexpr uint32_t kIdlePreviewPeriodMs = 250;
 
   CDeviceOptionUI() = default;

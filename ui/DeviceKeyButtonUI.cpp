@@ -77,19 +77,32 @@ DuiLib::ARGB CDeviceKeyButtonUI::LightArgb(int alpha) const {
 }
 
 void CDeviceKeyButtonUI::PaintStatusImage(DuiLib::IRenderContext& ctx) {
-  CButtonUI::PaintStatusImage(ctx);
   const int alpha = std::clamp(m_lightAlpha, 0, 255);
-  if (m_lightOn && alpha > 0) {
-    const int radius =
-        DuiLib::ScaleDpi(m_pManager, m_nBorderRound > 0 ? m_nBorderRound : DuiLib::theme::kRadius);
-    // A soft halo over the whole key and the lit cap inside it.
-    ctx.FillRoundRect(m_rcItem, radius, LightArgb(alpha / 3));
-    DuiLib::CDuiRect cap(m_rcItem);
-    const int inset = DuiLib::ScaleDpi(m_pManager, 2);
-    cap.Deflate(DuiLib::RECT{inset, inset, inset, inset});
-    if (!cap.IsEmpty()) ctx.FillRoundRect(cap, std::max(radius - inset, 0), LightArgb(alpha));
-    const std::string path = DuiLib::ExistingImagePath(m_pManager, m_lightImage);
-    if (!path.empty()) ctx.DrawImage(m_rcItem, path, alpha);
+  const bool lit = m_lightOn && alpha > 0;
+  const std::string lightImage =
+      lit ? DuiLib::ExistingImagePath(m_pManager, m_lightImage) : std::string();
+  const int radius =
+      DuiLib::ScaleDpi(m_pManager, m_nBorderRound > 0 ? m_nBorderRound : DuiLib::theme::kRadius);
+  DuiLib::CDuiRect cap(m_rcItem);
+  const int inset = DuiLib::ScaleDpi(m_pManager, 2);
+  cap.Deflate(DuiLib::RECT{inset, inset, inset, inset});
+  const DuiLib::ARGB under = lit && lightImage.empty() ? PlainStateColor() : 0;
+  if ((under >> 24) == 0xFF) {
+    // Over a plain opaque key the halo and the cap are mixed here and filled opaque: the preview
+    // repaints every key at every frame, and opaque fills cost a fraction of blended ones.
+    const DuiLib::ARGB halo = DuiLib::BlendColor(under, LightArgb(255), alpha / 3);
+    ctx.FillRoundRect(m_rcItem, radius, halo);
+    if (!cap.IsEmpty())
+      ctx.FillRoundRect(cap, std::max(radius - inset, 0),
+                        DuiLib::BlendColor(halo, LightArgb(255), alpha));
+  } else {
+    CButtonUI::PaintStatusImage(ctx);
+    if (lit) {
+      // A soft halo over the whole key and the lit cap inside it.
+      ctx.FillRoundRect(m_rcItem, radius, LightArgb(alpha / 3));
+      if (!cap.IsEmpty()) ctx.FillRoundRect(cap, std::max(radius - inset, 0), LightArgb(alpha));
+      if (!lightImage.empty()) ctx.DrawImage(m_rcItem, lightImage, alpha);
+    }
   }
   if (!m_keySetMarkHidden) DuiLib::DrawImageAttr(ctx, m_pManager, m_rcItem, m_keySetImage);
 }

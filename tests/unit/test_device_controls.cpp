@@ -130,11 +130,15 @@ TEST_F(DeviceControlsTest, LightIsDrawnInTheLedColourWithItsAlpha) {
   a->SetKeyLight(0x00FF8000, 200, true);
   EXPECT_EQ(HostOf(w)->Invalidations(), changed) << "the same light again redraws nothing";
   auto painted = Host().Paint(w);
-  EXPECT_TRUE(HasRoundFill(painted, 0xC80080FF));
-  EXPECT_TRUE(HasRoundFill(painted, 0x420080FF));  // the halo at a third of the level
+  // Over the plain key the halo (a third of the level) and the cap are mixed and filled opaque.
+  const DuiLib::ARGB halo = DuiLib::BlendColor(DuiLib::theme::kSurface, 0xFF0080FF, 200 / 3);
+  const DuiLib::ARGB cap = DuiLib::BlendColor(halo, 0xFF0080FF, 200);
+  EXPECT_TRUE(HasRoundFill(painted, halo));
+  EXPECT_TRUE(HasRoundFill(painted, cap));
+  EXPECT_EQ(halo >> 24, 0xFFu);
   a->SetKeyLight(0x00FF8000, 200, false);
   painted = Host().Paint(w);
-  EXPECT_FALSE(HasRoundFill(painted, 0xC80080FF));
+  EXPECT_FALSE(HasRoundFill(painted, cap));
 }
 
 TEST_F(DeviceControlsTest, CaptionStaysReadableOnABrightLight) {

@@ -187,6 +187,10 @@ bool CButtonUI::PaintStateImages(IRenderContext& ctx, const CDuiString& normal,
 void CButtonUI::PaintStateColor(IRenderContext& ctx, ARGB normal, ARGB hot, ARGB pushed) {
   int radius = m_nBorderRound > 0 ? ScaleDpi(m_pManager, m_nBorderRound)
                                   : ScaleDpi(m_pManager, theme::kRadius);
+  if (ARGB color = StateColor(normal, hot, pushed)) ctx.FillRoundRect(m_rcItem, radius, color);
+}
+
+ARGB CButtonUI::StateColor(ARGB normal, ARGB hot, ARGB pushed) const {
   ARGB color = 0;
   if (!IsEnabled()) {
     color = m_dwDisabledBkColor;
@@ -198,7 +202,18 @@ void CButtonUI::PaintStateColor(IRenderContext& ctx, ARGB normal, ARGB hot, ARGB
   } else {
     color = normal;
   }
-  if (color) ctx.FillRoundRect(m_rcItem, radius, color);
+  return color;
+}
+
+ARGB CButtonUI::PlainStateColor() const {
+  for (const CDuiString* image :
+       {&m_sNormalImage, &m_sHotImage, &m_sPushedImage, &m_sDisabledImage})
+    if (!image->empty()) return 0;
+  if (m_dwBackColor)
+    return StateColor(0, BlendColor(m_dwBackColor, 0xFFFFFFFF, 28),
+                      BlendColor(m_dwBackColor, 0xFF000000, 40));
+  if (!ExistingImagePath(m_pManager, m_sBkImage).empty()) return 0;
+  return StateColor(theme::kSurface, theme::kSurfaceHot, theme::kSurfacePushed);
 }
 
 void CButtonUI::PaintStatusImage(IRenderContext& ctx) {

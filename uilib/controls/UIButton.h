@@ -43,6 +43,10 @@ class CButtonUI : public CLabelUI {
   bool PaintStateImages(IRenderContext& ctx, const CDuiString& normal, const CDuiString& hot,
                         const CDuiString& pushed, const CDuiString& disabled);
   void PaintStateColor(IRenderContext& ctx, ARGB normal, ARGB hot, ARGB pushed);
+  ARGB StateColor(ARGB normal, ARGB hot, ARGB pushed) const;
+  // The colour PaintStatusImage fills the button with in its state; 0 when it draws an image
+  // (or a layout background shows through).
+  ARGB PlainStateColor() const;
   ARGB StateTextColor() const;
 
   UINT m_uButtonState = 0;
