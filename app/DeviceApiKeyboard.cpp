@@ -16,6 +16,7 @@
 #include "macro/MacroLimits.h"
 #include "macro/MacroList.h"
 #include "macro/MacroStore.h"
+#include "profile/MacroKeyRenumbering.h"
 #include "ui/DeviceProfileUI.h"
 #include "uilib/core/UIResourceManager.h"
 
@@ -77,25 +78,6 @@ DeviceApiStatus StatusOf(const MacroResult& result, const std::string& what) {
   }
   return Error(DeviceApiError::Failed,
                "the macro operation failed" + (result.detail.empty() ? "" : ": " + result.detail));
-}
-
-// The keys of a key list after macro `deleted` is gone: its keys get their default, the keys of
-// the macros after it follow them down by one. True when a key changed.
-bool ForgetMacro(std::vector<KeyAssignmentRecord>* keys, int deleted) {
-  bool changed = false;
-  for (KeyAssignmentRecord& record : *keys) {
-    KeyAssignmentHalf& half = record.assignment;
-    if (!IsMacroAssignment(half.type) || half.param1 < deleted) continue;
-    if (half.param1 == deleted) {
-      const uint16_t key = half.keyIndex;
-      half = record.defaultAssignment;
-      half.keyIndex = key;
-    } else {
-      --half.param1;
-    }
-    changed = true;
-  }
-  return changed;
 }
 
 }  // namespace

@@ -98,9 +98,10 @@ void CMainWnd::Notify(TNotifyUI& msg) {
   } else if (msg.sType == DUI_MSGTYPE_CLICK) {
     OnCaptionClick(msg);
     return;
-  } else if (!OnLightingNotify(msg) && !OnKeyboardNotify(msg)) {
+  } else if (!OnMacroNotify(msg) && !OnLightingNotify(msg) && !OnKeyboardNotify(msg)) {
     OnProfileNotify(msg);
   }
+  FollowRecordingPage();
   NotifyPump(msg);
 }
 
@@ -112,12 +113,14 @@ void CMainWnd::OnCaptionClick(TNotifyUI& msg) {
     HideToTray();
   } else if (EqualsNoCase(name, "minbtn")) {
     DuiLib::SendMessage(GetHWND(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  } else if (!OnProfileClick(name) && !OnKeyboardClick(name) && !OnLightingClick(msg)) {
+  } else if (!OnMacroClick(name) && !OnProfileClick(name) && !OnKeyboardClick(name) &&
+             !OnLightingClick(msg)) {
     NotifyPump(msg);
   }
 }
 
 void CMainWnd::HideToTray() {
+  StopRecording();
   ShowWindow(false, false);
   SetPollingPaused(1);
 }
@@ -195,6 +198,8 @@ void CMainWnd::StopWorkers() {
 void CMainWnd::OnShutdown() {
   if (m_shutDown) return;
   m_shutDown = true;
+  StopRecording();
+  StopKeyCapture();
   if (m_tray) {
     m_tray->Show(false);
     m_tray.reset();
@@ -322,6 +327,8 @@ void CMainWnd::OnMenuCommand(WPARAM commandId) {
     BringToFront();
   } else if (EqualsNoCase(command.name, "exit")) {
     DuiLib::PostMessage(GetHWND(), WM_CLOSE, 0, 0);
+  } else {
+    OnMacroMenuCommand(command.name);
   }
 }
 

@@ -50,6 +50,8 @@ bool CMainWnd::OnKeyboardClick(const std::string& name) {
   if (name == "key_butt_prosave") {
     CMarovexKeyboardDevice* keyboard = ActiveKeyboard();
     if (!keyboard) return true;
+    // The keyboard gets the macros as stored: the one being edited is saved first.
+    SaveMacroOf(keyboard);
     const int result = keyboard->SaveToKeyboard();
     if (result == -1)
       ShowProfileMessage("message_text_7", true);
