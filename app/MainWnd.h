@@ -198,6 +198,9 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   CMacroControlUI* ActiveMacroPanel() const;
   // A new device page: its panel gets the device's folder and its macros.
   void BindMacroPanel(CMarovexUSBDevice* device);
+  // The macros changed outside the panel (scripts): the list is read again, the selected macro
+  // kept when it is still there. Not during a recording, which keeps its macro.
+  void ReloadMacroPanel(CMarovexUSBDevice* device);
   // Clicks, notifications and action menu commands of the macro page; false for others.
   bool OnMacroClick(const std::string& name);
   bool OnMacroNotify(DuiLib::TNotifyUI& msg);

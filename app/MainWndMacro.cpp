@@ -110,6 +110,12 @@ void CMainWnd::BindMacroPanel(CMarovexUSBDevice* device) {
   panel->SetRecordingLock(true);
 }
 
+void CMainWnd::ReloadMacroPanel(CMarovexUSBDevice* device) {
+  CMacroControlUI* panel = MacroPanelOf(device);
+  if (!panel || panel == m_recordingPanel) return;
+  panel->ReloadMacroList();
+}
+
 void CMainWnd::SaveMacroOf(CMarovexUSBDevice* device) {
   if (CMacroControlUI* panel = MacroPanelOf(device); panel && panel->GetSelectedMacro() >= 0)
     SaveMacro(panel);

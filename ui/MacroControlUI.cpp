@@ -151,6 +151,19 @@ void CMacroControlUI::LoadMacroList() {
   }
 }
 
+void CMacroControlUI::ReloadMacroList() {
+  const int selected = GetSelectedMacro();
+  std::string guid;
+  if (selected >= 0) guid = NameList()->GetItemAt(selected)->GetUserData();
+  LoadMacroList();
+  int index = m_macroNames.empty() ? -1 : 0;
+  const std::vector<MacroListEntry> list = m_store.List();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (!guid.empty() && list[i].guid == guid) index = static_cast<int>(i);
+  SelectMacro(index);
+  if (index < 0) EnableMacroTools(false);
+}
+
 int CMacroControlUI::GetSelectedMacro() const {
   CListUI* list = NameList();
   return list ? list->GetCurSel() : -1;

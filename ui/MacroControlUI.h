@@ -44,6 +44,8 @@ class CMacroControlUI : public DuiLib::CHorizontalLayoutUI {
   CMacroStore& Store() { return m_store; }
   // Fills "macro_name_list" from the folder's macro.config (nothing when no folder is set).
   void LoadMacroList();
+  // LoadMacroList again, keeping the selected macro (by its identifier) when it is still listed.
+  void ReloadMacroList();
   const std::vector<std::string>& MacroNames() const { return m_macroNames; }
   int GetSelectedMacro() const;
   // Selects row `index` of "macro_name_list" without notification and loads it.
