@@ -201,6 +201,7 @@ MacroResult CMacroControlUI::SaveSelectedMacro() {
   CControlUI* row = NameList()->GetItemAt(index);
   if (!row || row->GetUserData().empty()) return NoMacro();
   ReadDelayEdits();
+  TakeListSelection();
   bool truncated = false;
   const std::vector<MacroEvent> events = m_events.PrepareSave(&truncated);
   SyncRows();
@@ -366,6 +367,11 @@ void CMacroControlUI::ReadDelayEdits() {
   }
 }
 
+void CMacroControlUI::TakeListSelection() {
+  // The user selects rows in the list; the model follows before it is changed or shown again.
+  if (CListUI* list = ActionList()) m_events.Select(list->GetCurSel());
+}
+
 void CMacroControlUI::SelectEvent(int index) {
   m_events.Select(index);
   SelectShownEvent();
@@ -378,7 +384,7 @@ void CMacroControlUI::ScrollToRow(int row) {
 
 void CMacroControlUI::MoveEventUp() {
   ReadDelayEdits();
-  m_events.Select(ActionList() ? ActionList()->GetCurSel() : -1);
+  TakeListSelection();
   const int scroll = m_events.MoveUp();
   SyncRows();
   ScrollToRow(scroll);
@@ -386,7 +392,7 @@ void CMacroControlUI::MoveEventUp() {
 
 void CMacroControlUI::MoveEventDown() {
   ReadDelayEdits();
-  m_events.Select(ActionList() ? ActionList()->GetCurSel() : -1);
+  TakeListSelection();
   const int scroll = m_events.MoveDown();
   SyncRows();
   ScrollToRow(scroll);
@@ -394,7 +400,7 @@ void CMacroControlUI::MoveEventDown() {
 
 void CMacroControlUI::MoveEventToTop() {
   ReadDelayEdits();
-  m_events.Select(ActionList() ? ActionList()->GetCurSel() : -1);
+  TakeListSelection();
   const int scroll = m_events.MoveToTop();
   SyncRows();
   ScrollToRow(scroll);
@@ -402,7 +408,7 @@ void CMacroControlUI::MoveEventToTop() {
 
 void CMacroControlUI::MoveEventToBottom() {
   ReadDelayEdits();
-  m_events.Select(ActionList() ? ActionList()->GetCurSel() : -1);
+  TakeListSelection();
   const int scroll = m_events.MoveToBottom();
   SyncRows();
   ScrollToRow(scroll);
@@ -410,7 +416,7 @@ void CMacroControlUI::MoveEventToBottom() {
 
 void CMacroControlUI::DeleteEvent() {
   ReadDelayEdits();
-  m_events.Select(ActionList() ? ActionList()->GetCurSel() : -1);
+  TakeListSelection();
   if (m_events.DeleteSelected()) SyncRows();
 }
 
@@ -428,7 +434,7 @@ uint16_t CMacroControlUI::InsertedDelay() {
 bool CMacroControlUI::InsertMouseEvent(uint32_t message, int variant) {
   if (GetSelectedMacro() < 0) return false;
   ReadDelayEdits();
-  m_events.Select(ActionList() ? ActionList()->GetCurSel() : -1);
+  TakeListSelection();
   uint32_t distance = 0;
   if (message == kWmMouseMove) {
     static constexpr std::array<const char*, 4> kDistanceEdits{
@@ -485,7 +491,7 @@ uint16_t CMacroControlUI::ReadFixedDelay() {
 
 void CMacroControlUI::BeginRecording(RecordTiming timing) {
   ReadDelayEdits();
-  m_events.Select(ActionList() ? ActionList()->GetCurSel() : -1);
+  TakeListSelection();
   if (timing == RecordTiming::ConstantTime) ReadFixedDelay();
   m_recorder.Begin(timing);
   m_recording = true;

@@ -109,6 +109,7 @@ class CMacroControlUI : public DuiLib::CHorizontalLayoutUI {
   // The delay edits' texts into the model.
   void ReadDelayEdits();
   void SelectShownEvent();
+  void TakeListSelection();
   void ScrollToRow(int row);
   void StartScrollTimer();
   uint16_t InsertedDelay();

@@ -274,6 +274,88 @@ TEST_F(MacroPanelRoutingTest, MenuClicksAndMoveButtonsInsertAndSave) {
   EXPECT_EQ(SavedEvents(0).at(1).delay, 65535) << "moves keep their delays";
 }
 
+TEST_F(MacroPanelRoutingTest, TheKeyboardGetsWhatIsStoredTheEditedMacroIsSavedFirst) {
+  AddMacro();
+  ASSERT_TRUE(window->OnMacroMenuCommand("left_click"));
+  panel->EventRowControl(0)->GetItemAt(2)->SetText("777");  // typed, the edit still focused
+  EXPECT_EQ(SavedEvents(0).at(0).delay, 50);
+  window->OnKeyboardClick("key_butt_prosave");
+  EXPECT_EQ(SavedEvents(0).at(0).delay, 777);
+}
+
+TEST_F(MacroPanelRoutingTest, TheClickOnTheStopButtonIsNotRecorded) {
+  AddMacro();
+  Click("macro_btn_starredio");
+  window->GetPaintManager().UpdateLayout();
+  const RECT stop = Control("macro_btn_stopredio")->GetPos();
+  ASSERT_LT(stop.left, stop.right);
+  const RECT bounds = window->GetPaintManager().GetHostWindow()->GetBounds();
+  const int32_t x = bounds.left + (stop.left + stop.right) / 2;
+  const int32_t y = bounds.top + (stop.top + stop.bottom) / 2;
+  capture.Mouse(kWmRButtonDown, x, y);
+  capture.Mouse(kWmRButtonUp, x, y);
+  capture.Mouse(kWmLButtonDown, x, y);
+  capture.Mouse(kWmLButtonUp, x, y);
+  Click("macro_btn_stopredio");
+  EXPECT_EQ(SavedEvents(0), (std::vector<MacroEvent>{{kMacroMouseButton, 0x02, true, 0},
+                                                     {kMacroMouseButton, 0x02, false, 0}}));
+}
+
+TEST_F(MacroPanelRoutingTest, RenamingShowsTheRefusalsAndKeepsTheKeyPanelInStep) {
+  std::vector<std::string> combo;
+  window->SetMacroComboHooks({[&](const std::string& name) { combo.push_back("add " + name); },
+                              [&](int i) { combo.push_back("remove " + std::to_string(i)); },
+                              [&](int i, const std::string& name) {
+                                combo.push_back("rename " + std::to_string(i) + " " + name);
+                              }});
+  AddMacro();
+  AddMacro();
+  struct Case {
+    const char* name;
+    std::vector<std::string> boxes;
+    const char* shown;  // the name edit afterwards
+  };
+  const Case cases[] = {
+      {"Door", {}, "Door"},
+      {" Door", {"message_text_25"}, "Door"},
+      {"", {"message_text_5_1"}, "Door"},
+      {"a&b", {"message_text_5_3"}, "Door"},
+      {"MACRO_1", {}, "Door"},  // taken: the keyboard page passes silently
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    Control("macro_edit_macroname")->SetText(c.name);
+    Click("macro_btn_name_edit");
+    EXPECT_EQ(boxes, c.boxes) << c.name;
+    EXPECT_EQ(Control("macro_edit_macroname")->GetText(), c.shown) << c.name;
+  }
+  EXPECT_EQ(panel->MacroNames(), (std::vector<std::string>{"macro_1", "Door"}));
+  EXPECT_EQ(combo, (std::vector<std::string>{"add macro_1", "add macro_2", "rename 1 Door"}));
+}
+
+TEST_F(MacroPanelRoutingTest, ImportAndExportGoThroughTheFileDialog) {
+  const std::string source = tempFolder + "/fast.mac";
+  ASSERT_EQ(WriteMacroFile(source, MacroFileDocument("x", "2026_01_01_00_00_00_000",
+                                                     {{kMacroKey, 0x05, true, 12}})),
+            0);
+  host.QueueFileDialogAnswer(source);
+  host.QueueFileDialogAnswer(source);
+  Click("macro_btn_import");
+  Click("macro_btn_import");
+  EXPECT_EQ(panel->MacroNames(), (std::vector<std::string>{"fast", "2"}));
+  ASSERT_FALSE(host.FileDialogRequests().empty());
+  EXPECT_EQ(host.FileDialogRequests().back().filters.at(0),
+            (std::pair<std::string, std::string>{"Macro Files(*.mac)", "*.mac;"}));
+  EXPECT_EQ(panel->Events().Count(), 1) << "the imported macro is loaded";
+
+  const std::string target = tempFolder + "/out.mac";
+  host.QueueFileDialogAnswer(target);
+  Click("macro_btn_export");
+  const MacroFileParse exported = ReadMacroFile(target);
+  ASSERT_TRUE(exported.ok()) << exported.detail;
+  EXPECT_EQ(exported.events, (std::vector<MacroEvent>{{kMacroKey, 0x05, true, 12}}));
+}
+
 // Deleting macro 2 of 5: its keys return to their defaults, the keys of macros 3 and 4 follow
 // them down, in every profile; declining the question about used keys changes nothing.
 class MacroDeleteRoutingTest : public MacroPanelRoutingTest {
