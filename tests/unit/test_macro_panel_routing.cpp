@@ -22,6 +22,7 @@
 #include "uilib/controls/UIList.h"
 #include "uilib/controls/UIListContainerElement.h"
 #include "uilib/core/UIBase.h"
+#include "uilib/host/headless/HeadlessHost.h"
 
 namespace korvalen {
 namespace {
@@ -354,6 +355,29 @@ TEST_F(MacroPanelRoutingTest, ImportAndExportGoThroughTheFileDialog) {
   const MacroFileParse exported = ReadMacroFile(target);
   ASSERT_TRUE(exported.ok()) << exported.detail;
   EXPECT_EQ(exported.events, (std::vector<MacroEvent>{{kMacroKey, 0x05, true, 12}}));
+}
+
+TEST_F(MacroPanelRoutingTest, AnActivatedEventRowOpensTheActionMenuWhoseItemsInsert) {
+  AddMacro();
+  ASSERT_TRUE(panel->InsertMouseEvent(kWmLButtonDown, 0));
+  ASSERT_TRUE(panel->EventRowControl(0)->Activate());
+  host.RunPending();
+  CWindowWnd* menu = nullptr;
+  for (CHeadlessWindow* w : host.Windows())
+    if (w->Owner() != window.get()) menu = w->Owner();
+  ASSERT_NE(menu, nullptr) << "no action menu opened";
+  CPaintManagerUI& pm = static_cast<WindowImplBase*>(menu)->GetPaintManager();
+  pm.UpdateLayout();
+  for (const char* item : {"left_down", "back_click", "redio_previous_record_time",
+                           "redio_later_ignore_time", "macro_action_edit"})
+    EXPECT_NE(pm.FindControl(item), nullptr) << item;
+  const RECT rc = pm.FindControl("right_click")->GetPos();
+  host.WindowOf(menu)->Click((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  host.RunPending();
+  const std::vector<MacroEvent> events = SavedEvents(0);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[1], (MacroEvent{kMacroMouseButton, 0x02, true, 50}));
+  EXPECT_EQ(events[2], (MacroEvent{kMacroMouseButton, 0x02, false, 50}));
 }
 
 // Deleting macro 2 of 5: its keys return to their defaults, the keys of macros 3 and 4 follow
