@@ -322,6 +322,8 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   std::unique_ptr<IInputSink> m_captureSink;
   HookMode m_recordingMode = HookMode::None;
   CMacroControlUI* m_recordingPanel = nullptr;
+  // The profile panel the recording disabled, enabled again whichever page shows by then.
+  CDeviceProfileUI* m_recordingProfiles = nullptr;
   MacroComboHooks m_macroComboHooks;
   DuiLib::HWND m_macroMenu = nullptr;
   // Caption buttons looked up when the window is created.

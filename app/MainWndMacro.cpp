@@ -444,7 +444,13 @@ void CMainWnd::SetRecordingHooks(HookMode mode, bool on) {
     if (m_inputCapture) m_inputCapture->Stop();
   }
   if (CControlUI* selector = m_pm.FindControl("device_select_layout")) selector->SetEnabled(!on);
-  if (CDeviceProfileUI* profiles = ActiveProfilePanel()) profiles->SetEnabled(!on);
+  if (on) {
+    m_recordingProfiles = ActiveProfilePanel();
+    if (m_recordingProfiles) m_recordingProfiles->SetEnabled(false);
+  } else if (m_recordingProfiles) {
+    m_recordingProfiles->SetEnabled(true);
+    m_recordingProfiles = nullptr;
+  }
 }
 
 bool CMainWnd::StartKeyCapture() {

@@ -153,6 +153,9 @@ TEST_F(MacroPanelRoutingTest, RecordingGoesThroughTheCaptureIntoTheSelectedMacro
   CControlUI* selector = window->GetPaintManager().FindControl("device_select_layout");
   ASSERT_NE(selector, nullptr);
   EXPECT_FALSE(selector->IsEnabled()) << "no other device while recording";
+  CControlUI* profiles = dynamic_cast<CDeviceProfileUI*>(keyboard->GetProfilePanel());
+  ASSERT_NE(profiles, nullptr);
+  EXPECT_FALSE(profiles->IsEnabled()) << "no other profile while recording";
 
   host.AdvanceTime(100);
   capture.Key(0x1E, true);  // A
@@ -170,6 +173,7 @@ TEST_F(MacroPanelRoutingTest, RecordingGoesThroughTheCaptureIntoTheSelectedMacro
   EXPECT_TRUE(Control("macro_name_list")->IsMouseEnabled());
   EXPECT_TRUE(Control("macro_btn_starredio")->IsVisible());
   EXPECT_TRUE(selector->IsEnabled());
+  EXPECT_TRUE(profiles->IsEnabled());
   const std::vector<MacroEvent> expected{{kMacroKey, 0x04, true, 80},
                                          {kMacroKey, 0x04, false, 200},
                                          {kMacroMouseButton, 0x02, true, 0}};
