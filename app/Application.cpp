@@ -10,6 +10,7 @@
 #include "platform/RegisteredMessages.h"
 #include "ui/DeviceProfileUI.h"
 #include "ui/LightControlUI.h"
+#include "ui/MacroControlUI.h"
 #include "ui/MpDevicePowerUI.h"
 #include "uilib/controls/StandardControls.h"
 #include "uilib/core/UIManager.h"
@@ -121,6 +122,7 @@ std::optional<int> Application::Start() {
   RegisterPowerPanelClass();
   RegisterProfilePanelClass();
   RegisterLightControlClass();
+  RegisterMacroControlClass();
 
   RegisterProgramMessages();
 

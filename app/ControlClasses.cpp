@@ -14,7 +14,7 @@ namespace korvalen {
 namespace {
 
 // Layout tag → program class, created through the control factory under the class name.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kClassTags = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 19> kClassTags = {{
     {"CircleProgress", "CCircleProgressUI"},
     {"SelectPanel", "CSelectPanelUI"},
     {"DeviceKeyButton", "CDeviceKeyButtonUI"},
@@ -29,6 +29,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kClassTa
     {"MarovexKeyboardDevice", "CMarovexKeyboardDevice"},
     {"DeviceProfile", "CDeviceProfileUI"},
     {"LightControl", "CLightControlUI"},
+    {"MacroControl", "CMacroControlUI"},
     {"MagicControl", "CMagicControlUI"},
     {"Voice6533Control", "CVoice6533ControlUI"},
     {"KeySetControl", "CKeySetControlUI"},

@@ -51,6 +51,10 @@ class CDeviceApi : public IDeviceApi {
   DeviceApiStatus ExportMacro(ApiFamily family, const std::string& macro,
                               const std::string& path) override;
   DeviceApiStatus DeleteMacro(ApiFamily family, const std::string& macro) override;
+  DeviceApiResult<std::vector<std::string>> MacroEvents(ApiFamily family,
+                                                        const std::string& macro) override;
+  DeviceApiResult<std::string> CreateMacro(ApiFamily family, const std::string& name,
+                                           const std::string& events) override;
   DeviceApiResult<ApiKeyboardSettings> GetKeyboardSettings(ApiFamily family) override;
   DeviceApiStatus SetKeyboardSettings(ApiFamily family,
                                       const ApiKeyboardSettings& changes) override;

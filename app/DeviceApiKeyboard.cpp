@@ -8,6 +8,7 @@
 #include "app/KeyAssignmentRouting.h"
 #include "app/KeyAssignmentText.h"
 #include "app/KeyboardSettingText.h"
+#include "app/MainWnd.h"
 #include "common/DebugLog.h"
 #include "device/KeyboardKeyMap.h"
 #include "device/MarovexKeyboardDevice.h"
@@ -16,7 +17,10 @@
 #include "keys/KeyTableSizes.h"
 #include "macro/MacroLimits.h"
 #include "macro/MacroList.h"
+#include "macro/MacroNaming.h"
 #include "macro/MacroStore.h"
+#include "macro/MacroText.h"
+#include "profile/MacroKeyRenumbering.h"
 #include "ui/DeviceProfileUI.h"
 #include "uilib/core/UIResourceManager.h"
 
@@ -78,25 +82,6 @@ DeviceApiStatus StatusOf(const MacroResult& result, const std::string& what) {
   }
   return Error(DeviceApiError::Failed,
                "the macro operation failed" + (result.detail.empty() ? "" : ": " + result.detail));
-}
-
-// The keys of a key list after macro `deleted` is gone: its keys get their default, the keys of
-// the macros after it follow them down by one. True when a key changed.
-bool ForgetMacro(std::vector<KeyAssignmentRecord>* keys, int deleted) {
-  bool changed = false;
-  for (KeyAssignmentRecord& record : *keys) {
-    KeyAssignmentHalf& half = record.assignment;
-    if (!IsMacroAssignment(half.type) || half.param1 < deleted) continue;
-    if (half.param1 == deleted) {
-      const uint16_t key = half.keyIndex;
-      half = record.defaultAssignment;
-      half.keyIndex = key;
-    } else {
-      --half.param1;
-    }
-    changed = true;
-  }
-  return changed;
 }
 
 }  // namespace
@@ -209,6 +194,7 @@ DeviceApiResult<std::string> CDeviceApi::ImportMacro(ApiFamily family, const std
   if (result.droppedEvents > 0)
     DebugLog("device API: %zu events of %s left out\n", result.droppedEvents, path.c_str());
   out.value = result.name;
+  m_window.ReloadMacroPanel(keyboard);
   Changed(family);
   return out;
 }
@@ -239,6 +225,7 @@ DeviceApiStatus CDeviceApi::DeleteMacro(ApiFamily family, const std::string& mac
   store.SetFolder(keyboard->UserDataFolder());
   // The macro goes first: when it cannot be removed, no key list has let go of it either.
   if (DeviceApiStatus status = StatusOf(store.Delete(*index), macro); !status.ok()) return status;
+  m_window.ReloadMacroPanel(keyboard);
 
   CKeyboardProfiledata& profile = keyboard->Profile();
   const int selected = target.panel->GetSelectedIndex();
@@ -263,6 +250,77 @@ DeviceApiStatus CDeviceApi::DeleteMacro(ApiFamily family, const std::string& mac
   DeviceApiStatus written = WriteKeysAndMacros(family, *keyboard);
   if (!written.ok()) written.message = "deleted \"" + macro + "\", but " + written.message;
   return written;
+}
+
+DeviceApiResult<std::vector<std::string>> CDeviceApi::MacroEvents(ApiFamily family,
+                                                                  const std::string& macro) {
+  Target target;
+  CMarovexKeyboardDevice* keyboard = nullptr;
+  DeviceApiResult<std::vector<std::string>> out;
+  if (out.status = FindKeyboard(family, "macros", &target, &keyboard); !out.ok()) return out;
+  const std::optional<int> index = FindMacroByText(MacroNames(*keyboard), macro);
+  if (!index) {
+    out.status = Error(DeviceApiError::NoSuchMacro, "no macro \"" + macro + "\"");
+    return out;
+  }
+  CMacroStore store;
+  store.SetFolder(keyboard->UserDataFolder());
+  // A macro never saved has no file yet: it has no events.
+  for (const MacroEvent& event : store.Load(*index).value_or(std::vector<MacroEvent>{}))
+    out.value.push_back(MacroEventText(event));
+  return out;
+}
+
+DeviceApiResult<std::string> CDeviceApi::CreateMacro(ApiFamily family, const std::string& name,
+                                                     const std::string& events) {
+  Target target;
+  CMarovexKeyboardDevice* keyboard = nullptr;
+  DeviceApiResult<std::string> out;
+  if (out.status = FindKeyboard(family, "macros", &target, &keyboard); !out.ok()) return out;
+  // Everything is checked before anything is written.
+  const MacroTextParse parse = ParseMacroText(events);
+  if (!parse.ok()) {
+    out.status = Error(DeviceApiError::InvalidArgument, "bad events: " + parse.error);
+    return out;
+  }
+  if (!name.empty()) {
+    switch (CheckMacroName(name)) {
+      case MacroNameCheck::LeadingSpace:
+        out.status =
+            Error(DeviceApiError::InvalidArgument, "a macro name cannot start with a space");
+        return out;
+      case MacroNameCheck::Empty:
+        out.status = Error(DeviceApiError::InvalidArgument, "a macro name cannot be blank");
+        return out;
+      case MacroNameCheck::Ampersand:
+        out.status = Error(DeviceApiError::InvalidArgument, "a macro name cannot hold \"&\"");
+        return out;
+      case MacroNameCheck::Ok:
+        break;
+    }
+    if (MacroNameInUse(MacroNames(*keyboard), name)) {
+      out.status = Error(DeviceApiError::NameTaken, "a macro is named \"" + name + "\" already");
+      return out;
+    }
+  }
+  // The window's way: add, name, save.
+  CMacroStore store;
+  store.SetFolder(keyboard->UserDataFolder());
+  const MacroResult added = store.Add();
+  if (out.status = StatusOf(added, name); !out.ok()) return out;
+  MacroResult step;
+  if (!name.empty()) step = store.Rename(added.index, name);
+  if (step.ok()) step = store.Save(added.index, parse.events);
+  if (!step.ok()) {
+    // Half a macro is no macro: the new entry goes again.
+    store.Delete(added.index);
+    out.status = StatusOf(step, name);
+    return out;
+  }
+  out.value = name.empty() ? added.name : name;
+  m_window.ReloadMacroPanel(keyboard);
+  Changed(family);
+  return out;
 }
 
 DeviceApiResult<ApiKeyboardSettings> CDeviceApi::GetKeyboardSettings(ApiFamily family) {

@@ -102,9 +102,11 @@ void CMainWnd::Notify(TNotifyUI& msg) {
   } else if (msg.sType == DUI_MSGTYPE_CLICK) {
     OnCaptionClick(msg);
     return;
-  } else if (!OnLightingNotify(msg) && !OnKeyboardNotify(msg) && !OnKeySetNotify(msg)) {
+  } else if (!OnMacroNotify(msg) && !OnLightingNotify(msg) && !OnKeyboardNotify(msg) &&
+             !OnKeySetNotify(msg)) {
     OnProfileNotify(msg);
   }
+  FollowRecordingPage();
   NotifyPump(msg);
 }
 
@@ -116,13 +118,14 @@ void CMainWnd::OnCaptionClick(TNotifyUI& msg) {
     HideToTray();
   } else if (EqualsNoCase(name, "minbtn")) {
     DuiLib::SendMessage(GetHWND(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  } else if (!OnProfileClick(name) && !OnKeySetClick(msg) && !OnKeyboardClick(name) &&
-             !OnLightingClick(msg)) {
+  } else if (!OnMacroClick(name) && !OnProfileClick(name) && !OnKeySetClick(msg) &&
+             !OnKeyboardClick(name) && !OnLightingClick(msg)) {
     NotifyPump(msg);
   }
 }
 
 void CMainWnd::HideToTray() {
+  StopRecording();
   StopKeyCapture();
   ShowWindow(false, false);
   SetPollingPaused(1);
@@ -201,6 +204,7 @@ void CMainWnd::StopWorkers() {
 void CMainWnd::OnShutdown() {
   if (m_shutDown) return;
   m_shutDown = true;
+  StopRecording();
   StopKeyCapture();
   if (m_tray) {
     m_tray->Show(false);
@@ -332,6 +336,8 @@ void CMainWnd::OnMenuCommand(WPARAM commandId) {
     BringToFront();
   } else if (EqualsNoCase(command.name, "exit")) {
     DuiLib::PostMessage(GetHWND(), WM_CLOSE, 0, 0);
+  } else {
+    OnMacroMenuCommand(command.name);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "lighting/LightEffectState.h"
 #include "lighting/LightParams.h"
 #include "lighting/LightTickCounter.h"
+#include "platform/IInputCapture.h"
 #include "platform/IProgramBus.h"
 #include "platform/RegisteredMessages.h"
 #include "uilib/core/UIResourceManager.h"
@@ -38,6 +39,8 @@ class CLightControlUI;
 class CKeySetControlUI;
 class IInputCapture;
 class KeyCaptureSession;
+class CMacroControlUI;
+enum class RecordTiming;
 
 // Worker threads of the main window with the stop event (parameter block) each one uses.
 enum MainWorker : size_t {
@@ -188,8 +191,9 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   void ApplyKeySet();
   // System input for the capture edit; null (the default) leaves the edit without capture. The
   // window does not own it.
-  void SetInputCapture(IInputCapture* capture);
   bool IsKeyCaptureActive() const;
+  // Key capture for the key assignment panel; refused (false) while a recording is running.
+  bool StartKeyCapture();
   void StopKeyCapture();
 
   // ---- What scripts see (the device API) ----
@@ -202,6 +206,36 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   bool IsDeviceShown(const CMarovexUSBDevice* device) const;
   int ScreenWidth() const { return m_screenWidth; }
   int ScreenHeight() const { return m_screenHeight; }
+
+  // ---- Input capture (null: none; recording then locks the panel and nothing arrives) ----
+  void SetInputCapture(IInputCapture* capture);
+
+  // ---- Macro page of the keyboard and the mouse (MainWndMacro.cpp) ----
+  // The macro panel ("MacroControlItem") of a device's page, or null.
+  static CMacroControlUI* MacroPanelOf(CMarovexUSBDevice* device);
+  CMacroControlUI* ActiveMacroPanel() const;
+  // A new device page: its panel gets the device's folder and its macros.
+  void BindMacroPanel(CMarovexUSBDevice* device);
+  // The macros changed outside the panel (scripts): the list is read again, the selected macro
+  // kept when it is still there. Not during a recording, which keeps its macro.
+  void ReloadMacroPanel(CMarovexUSBDevice* device);
+  // Clicks, notifications and action menu commands of the macro page; false for others.
+  bool OnMacroClick(const std::string& name);
+  bool OnMacroNotify(DuiLib::TNotifyUI& msg);
+  bool OnMacroMenuCommand(const std::string& name);
+  // Recording into the macro selected on the current page.
+  bool StartRecording(RecordTiming timing, HookMode mode);
+  void StopRecording();
+  void SetRecordingHooks(HookMode mode, bool on);
+  bool IsRecording() const { return m_recordingPanel != nullptr; }
+  HookMode RecordingMode() const { return m_recordingMode; }
+  // Captured input goes to the handler of the active mode.
+  void OnCapturedKey(const KeyInputEvent& event);
+  void OnCapturedMouse(const MouseInputEvent& event);
+  void OnCaptureLost(const std::string& reason);
+  // Saves the macro being edited on the device's page (before anything is written to the
+  // device, so the device gets what is stored).
+  void SaveMacroOf(CMarovexUSBDevice* device);
 
  protected:
   LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
@@ -235,6 +269,19 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   // there and only its hint is updated.
   void RaiseForDevices();
   void ShowLightingControlStatus();
+  // Macro page helpers (MainWndMacro.cpp).
+  void DeleteMacro(CMarovexUSBDevice* device, CMacroControlUI* panel);
+  void RenameMacro(CMarovexUSBDevice* device, CMacroControlUI* panel);
+  void AddMacro(CMarovexUSBDevice* device, CMacroControlUI* panel);
+  void ImportMacro(CMarovexUSBDevice* device, CMacroControlUI* panel);
+  void ExportMacro(CMacroControlUI* panel);
+  void SaveMacro(CMacroControlUI* panel);
+  void WriteKeysAndMacros(CMarovexUSBDevice* device);
+  void ReloadMacroLists(CMarovexUSBDevice* device, bool captions);
+  std::optional<std::string> AskMacroFile(bool save);
+  void OpenMacroActionMenu();
+  // Ends a recording whose page is no longer showing.
+  void FollowRecordingPage();
   // Profile handlers: confirmation (true when confirmed), messages, and the file dialog.
   bool ConfirmProfileAction(const std::string& textId);
   void ShowProfileMessage(const std::string& text, bool textIsId);
@@ -278,6 +325,14 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   SettingsStore m_settings;
   int m_screenWidth = 0;
   int m_screenHeight = 0;
+  // Input capture and the recording in progress.
+  IInputCapture* m_inputCapture = nullptr;
+  std::unique_ptr<IInputSink> m_captureSink;
+  HookMode m_recordingMode = HookMode::None;
+  CMacroControlUI* m_recordingPanel = nullptr;
+  // The profile panel the recording disabled, enabled again whichever page shows by then.
+  CDeviceProfileUI* m_recordingProfiles = nullptr;
+  DuiLib::HWND m_macroMenu = nullptr;
   // Caption buttons looked up when the window is created.
   std::array<DuiLib::CControlUI*, 9> m_captionButtons{};
 };

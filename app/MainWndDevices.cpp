@@ -146,6 +146,7 @@ CMarovexUSBDevice* CMainWnd::CreateDevicePanel(int slot) {
   device->SetLightingFileStem(std::string(family->lightingFileStem));
   device->BindKeyButtons();
   BindLightingPanel(device);
+  BindMacroPanel(device);
   device->SetThreadTag(std::string(family->threadTag));
   // Tests that drive everything on the UI thread keep the device's transfers there too.
   if (m_workersEnabled) device->StartIoWorker();
@@ -333,6 +334,7 @@ void CMainWnd::LoseSingle(int slot) {
 
 void CMainWnd::DisconnectDevice(CMarovexUSBDevice* device) {
   if (!device) return;
+  if (m_recordingPanel && m_recordingPanel == MacroPanelOf(device)) StopRecording();
   if (device == ActiveDevice()) StopKeyCapture();
   // Work still pending for the gone product (a ready sequence armed 500 ms after plugging, a
   // link check, a frame) must not act on it.
@@ -507,6 +509,7 @@ void CMainWnd::ShowEntry(int index, bool visible, bool select) {
 void CMainWnd::HideEntry(int index) {
   if (index < 0 || index >= static_cast<int>(m_entries.size())) return;
   CDeviceOptionUI* entry = m_entries[static_cast<size_t>(index)];
+  if (m_recordingPanel && entry->IsSelected()) StopRecording();
   int next = -1;
   if (entry->IsEntryVisible() && entry->IsSelected()) {
     // The sub-windows that belong to the selected device close with it.

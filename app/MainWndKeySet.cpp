@@ -100,12 +100,23 @@ CKeySetControlUI* CMainWnd::ActiveKeySetPanel() const {
   return KeySetPanelOf(ActiveDevice());
 }
 
-void CMainWnd::SetInputCapture(IInputCapture* capture) {
-  m_keyCapture->SetCapture(capture);
-}
-
 bool CMainWnd::IsKeyCaptureActive() const {
   return m_keyCapture->IsActive();
+}
+
+bool CMainWnd::StartKeyCapture() {
+  // The capture edit may take the focus while a recording runs: the recording keeps the input.
+  if (IsRecording()) return false;
+  CKeySetControlUI* capturing = ActiveKeySetPanel();
+  if (!capturing) return false;
+  return m_keyCapture->Start([this, capturing](const KeyInputEvent& event) {
+    // The panel that started the capture takes the key, and only while its page is shown.
+    if (capturing != ActiveKeySetPanel()) {
+      StopKeyCapture();
+      return;
+    }
+    if (capturing->OnCaptureKey(event)) capturing->SetButtonsEnabled(true);
+  });
 }
 
 void CMainWnd::StopKeyCapture() {
@@ -197,16 +208,7 @@ bool CMainWnd::OnKeySetNotify(TNotifyUI& msg) {
     return true;
   }
   if (msg.sType == DUI_MSGTYPE_SETFOCUS && name == kCaptureEdit) {
-    CKeySetControlUI* capturing = panel;
-    if (!capturing) return true;
-    m_keyCapture->Start([this, capturing](const KeyInputEvent& event) {
-      // The panel that started the capture takes the key, and only while its page is shown.
-      if (capturing != ActiveKeySetPanel()) {
-        StopKeyCapture();
-        return;
-      }
-      if (capturing->OnCaptureKey(event)) capturing->SetButtonsEnabled(true);
-    });
+    StartKeyCapture();
     return true;
   }
   if (msg.sType == DUI_MSGTYPE_KILLFOCUS) {

@@ -58,6 +58,8 @@ bool CMainWnd::OnKeyboardClick(const std::string& name) {
     if (panel && panel->IsVisible() && device && device->GetSelectedKey() >= 0) ApplyKeySet();
     CMarovexKeyboardDevice* keyboard = ActiveKeyboard();
     if (!keyboard) return true;
+    // The keyboard gets the macros as stored: the one being edited is saved first.
+    SaveMacroOf(keyboard);
     const int result = keyboard->SaveToKeyboard();
     if (result == -1)
       ShowProfileMessage("message_text_7", true);

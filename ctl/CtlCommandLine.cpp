@@ -66,6 +66,11 @@ constexpr UsageLine kUsage[] = {
     {"macro", "export", "macro <device> export NAME FILE", "writes a macro to FILE"},
     {"macro", "delete", "macro <device> delete NAME",
      "deletes a macro (by name or position); keys that play it get their default"},
+    {"macro", "events", "[--json] macro <device> events NAME",
+     "the macro's events, one per line (\"A down 50\", \"mouse left up 0\")"},
+    {"macro", "create", "macro <device> create NAME EVENTS",
+     "a new macro from EVENTS, e.g. \"A down 50, A up 30, mouse left down 20, mouse left up\"; "
+     "assign it with key <device> set KEY macro:NAME"},
     {"keyboard", "settings",
      "[--json] keyboard settings [--polling-rate 0-3] [--win-lock on|off] [--w-flag on|off] "
      "[--six-key on|off] [--repeat-rate N] [--repeat-delay 0-3]",
@@ -439,10 +444,10 @@ CtlParseResult ParseKey(CtlRequest request, const std::vector<Arg>& args) {
 }
 
 CtlParseResult ParseMacro(CtlRequest request, const std::vector<Arg>& args) {
-  static constexpr Shape kShapes[] = {{"list", CtlAction::MacroList, 0, 0},
-                                      {"import", CtlAction::MacroImport, 1, 1},
-                                      {"export", CtlAction::MacroExport, 2, 2},
-                                      {"delete", CtlAction::MacroDelete, 1, 1}};
+  static constexpr Shape kShapes[] = {
+      {"list", CtlAction::MacroList, 0, 0},     {"import", CtlAction::MacroImport, 1, 1},
+      {"export", CtlAction::MacroExport, 2, 2}, {"delete", CtlAction::MacroDelete, 1, 1},
+      {"events", CtlAction::MacroEvents, 1, 1}, {"create", CtlAction::MacroCreate, 2, 2}};
   std::vector<std::string> rest;
   CtlParseResult r = ParseDeviceCommand(std::move(request), "macro", args, kShapes, &rest);
   if (!r.ok) return r;
@@ -452,10 +457,15 @@ CtlParseResult ParseMacro(CtlRequest request, const std::vector<Arg>& args) {
     q.macro = rest[0];
     q.path = rest[1];
   }
-  if (q.action == CtlAction::MacroDelete) q.macro = rest[0];
+  if (q.action == CtlAction::MacroDelete || q.action == CtlAction::MacroEvents) q.macro = rest[0];
+  if (q.action == CtlAction::MacroCreate) {
+    q.macro = rest[0];
+    q.events = rest[1];
+  }
   const bool file = q.action == CtlAction::MacroImport || q.action == CtlAction::MacroExport;
   if (file && q.path.empty()) return Fail("FILE must not be empty", "macro");
-  if ((q.action == CtlAction::MacroExport || q.action == CtlAction::MacroDelete) &&
+  if ((q.action == CtlAction::MacroExport || q.action == CtlAction::MacroDelete ||
+       q.action == CtlAction::MacroEvents || q.action == CtlAction::MacroCreate) &&
       q.macro.empty()) {
     return Fail("NAME must not be empty", "macro");
   }

@@ -44,6 +44,8 @@ enum class CtlAction {
   MacroImport,
   MacroExport,
   MacroDelete,
+  MacroEvents,
+  MacroCreate,
   KeyboardSettingsGet,
   KeyboardSettingsSet,
   Summary,
@@ -67,7 +69,9 @@ struct CtlRequest {
   bool on = false;                                // LightControl
   std::string key;                                // KeySet
   std::string assignment;                         // KeySet
-  std::string macro;                              // MacroExport, MacroDelete
+  std::string macro;                              // MacroExport, MacroDelete, MacroEvents,
+                                                  // MacroCreate (the new name)
+  std::string events;                             // MacroCreate
   CtlKeyboardSettings keyboardSettings;           // KeyboardSettingsSet: only the keys given
   std::string simAction;                          // SimApply
   std::string product;                            // SimApply, SimDumps, SimDump

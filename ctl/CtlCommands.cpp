@@ -192,6 +192,16 @@ int RunKeys(const CtlRequest& r, ICtlBus& bus, std::ostream& out, std::ostream& 
     case CtlAction::MacroDelete:
       status = bus.DeleteMacro(r.device, r.macro);
       break;
+    case CtlAction::MacroEvents: {
+      std::vector<std::string> events;
+      status = bus.MacroEvents(r.device, r.macro, &events);
+      if (status.Ok()) return Print(out, FormatNames(events, r.json));
+      break;
+    }
+    case CtlAction::MacroCreate:
+      status = bus.CreateMacro(r.device, r.macro, r.events, &name);
+      if (status.Ok()) return Print(out, FormatName(name, r.json));
+      break;
     case CtlAction::KeyboardSettingsGet: {
       CtlKeyboardSettings settings;
       status = bus.GetKeyboardSettings(r.device, &settings);
@@ -291,6 +301,8 @@ int RunRequest(const CtlRequest& request, ICtlBus& bus, std::ostream& out, std::
     case CtlAction::MacroImport:
     case CtlAction::MacroExport:
     case CtlAction::MacroDelete:
+    case CtlAction::MacroEvents:
+    case CtlAction::MacroCreate:
     case CtlAction::KeyboardSettingsGet:
     case CtlAction::KeyboardSettingsSet:
       return RunKeys(request, bus, out, err);

@@ -330,6 +330,21 @@ CtlStatus DBusCtlBus::DeleteMacro(const std::string& kind, const std::string& ma
   return CallDevice(kind, "DeleteMacro", {Q(macro)}, "");
 }
 
+CtlStatus DBusCtlBus::MacroEvents(const std::string& kind, const std::string& macro,
+                                  std::vector<std::string>* out) {
+  QDBusMessage reply;
+  CtlStatus status = CallDevice(kind, "MacroEvents", {Q(macro)}, "as", &reply);
+  if (!status.Ok()) return status;
+  out->clear();
+  for (const QString& e : reply.arguments().value(0).toStringList()) out->push_back(S(e));
+  return status;
+}
+
+CtlStatus DBusCtlBus::CreateMacro(const std::string& kind, const std::string& name,
+                                  const std::string& events, std::string* created) {
+  return StringAnswer(kind, "CreateMacro", {Q(name), Q(events)}, created);
+}
+
 CtlStatus DBusCtlBus::GetKeyboardSettings(const std::string& kind, CtlKeyboardSettings* out) {
   return GetTextMap(kind, "GetKeyboardSettings", out);
 }

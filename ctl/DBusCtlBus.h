@@ -51,6 +51,10 @@ class DBusCtlBus : public ICtlBus {
   CtlStatus ExportMacro(const std::string& kind, const std::string& macro,
                         const std::string& path) override;
   CtlStatus DeleteMacro(const std::string& kind, const std::string& macro) override;
+  CtlStatus MacroEvents(const std::string& kind, const std::string& macro,
+                        std::vector<std::string>* out) override;
+  CtlStatus CreateMacro(const std::string& kind, const std::string& name, const std::string& events,
+                        std::string* created) override;
   CtlStatus GetKeyboardSettings(const std::string& kind, CtlKeyboardSettings* out) override;
   CtlStatus SetKeyboardSettings(const std::string& kind,
                                 const CtlKeyboardSettings& changes) override;

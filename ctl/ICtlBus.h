@@ -100,6 +100,10 @@ class ICtlBus {
   virtual CtlStatus ExportMacro(const std::string& kind, const std::string& macro,
                                 const std::string& path) = 0;
   virtual CtlStatus DeleteMacro(const std::string& kind, const std::string& macro) = 0;
+  virtual CtlStatus MacroEvents(const std::string& kind, const std::string& macro,
+                                std::vector<std::string>* out) = 0;
+  virtual CtlStatus CreateMacro(const std::string& kind, const std::string& name,
+                                const std::string& events, std::string* created) = 0;
   virtual CtlStatus GetKeyboardSettings(const std::string& kind, CtlKeyboardSettings* out) = 0;
   virtual CtlStatus SetKeyboardSettings(const std::string& kind,
                                         const CtlKeyboardSettings& changes) = 0;

@@ -153,6 +153,12 @@ class IDeviceApi {
   virtual DeviceApiStatus ExportMacro(ApiFamily family, const std::string& macro,
                                       const std::string& path) = 0;
   virtual DeviceApiStatus DeleteMacro(ApiFamily family, const std::string& macro) = 0;
+  // The macro's events in the text form macro/MacroText.h reads: "A down 50", "mouse left up 0".
+  virtual DeviceApiResult<std::vector<std::string>> MacroEvents(ApiFamily family,
+                                                                const std::string& macro) = 0;
+  // A new macro named `name` with the events `events` describes (MacroText.h); returns its name.
+  virtual DeviceApiResult<std::string> CreateMacro(ApiFamily family, const std::string& name,
+                                                   const std::string& events) = 0;
   virtual DeviceApiResult<ApiKeyboardSettings> GetKeyboardSettings(ApiFamily family) = 0;
   virtual DeviceApiStatus SetKeyboardSettings(ApiFamily family,
                                               const ApiKeyboardSettings& changes) = 0;

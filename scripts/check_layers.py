@@ -19,6 +19,8 @@ LAYERS = {
     "uilib": ["common"],
     "uilib/host/qt": ["uilib", "common"],
     **{name: ["common"] for name in LOGIC},
+    # Recorded keys and the macro text names are looked up in the key code table.
+    "macro": ["keys", "common"],
     "device/panel": ["common"],
     "ui": ["uilib", "device/panel", "common", *LOGIC],
     "device": ["device/panel", "hid", "uilib", "common", *LOGIC],

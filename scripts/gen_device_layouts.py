@@ -96,10 +96,11 @@ def led_button(led, left, top, size):
             'borderround="%d,%d"/>' % (led, led, pos, size // 2, size // 2))
 
 
-def function_switch(indent, system_page=None, key_panel=False):
+def function_switch(indent, system_page=None, key_panel=False, macro_page=False):
     """The function page tabs: four function pages, the first holding three key function
     pages; `system_page` fills the last one (the settings tab). With `key_panel` the second key
-    function page (the key page, function page 2) holds the key assignment panel."""
+    function page (the key page, function page 2) holds the key assignment panel; `macro_page`
+    puts the macro editor ("MacroControlItem") on the second function page (the macro tab)."""
     pad = " " * indent
     lines = [
         pad + '<TabLayout name="device_function_switch">',
@@ -120,8 +121,13 @@ def function_switch(indent, system_page=None, key_panel=False):
         lines.append(pad + '      <VerticalLayout name="device_key_function_page_%d"/>' % k)
     lines.append(pad + "    </TabLayout>")
     lines.append(pad + "  </VerticalLayout>")
-    for f in range(1, 3):
-        lines.append(pad + '  <VerticalLayout name="device_function_page_%d"/>' % f)
+    if macro_page:
+        lines.append(pad + '  <VerticalLayout name="device_function_page_1">')
+        lines.append(pad + '    <MacroSetControlUI name="MacroControlItem"/>')
+        lines.append(pad + '  </VerticalLayout>')
+    else:
+        lines.append(pad + '  <VerticalLayout name="device_function_page_1"/>')
+    lines.append(pad + '  <VerticalLayout name="device_function_page_2"/>')
     if system_page:
         lines.append(pad + '  <VerticalLayout name="device_function_page_3" childpadding="10">')
         lines += [pad + "    " + l for l in system_page]
@@ -137,7 +143,7 @@ def profile_panel(indent):
     return [" " * indent + '<DeviceProfileUI name="DeviceProfileItem"/>']
 
 
-def page(root_open, root_close, kind, select_lines, key_panel=False):
+def page(root_open, root_close, kind, select_lines, key_panel=False, macro_page=False):
     """A device page whose select panel sits beside the function pages, under the profile panel."""
     lines = header() + [
         root_open,
@@ -146,7 +152,7 @@ def page(root_open, root_close, kind, select_lines, key_panel=False):
     lines += profile_panel(4)
     lines.append('    <HorizontalLayout name="%s_device_body" childpadding="12">' % kind)
     lines += ["      " + l for l in select_lines]
-    lines += function_switch(6, key_panel=key_panel)
+    lines += function_switch(6, key_panel=key_panel, macro_page=macro_page)
     lines += ["    </HorizontalLayout>", "  </VerticalLayout>", root_close]
     return lines
 
@@ -233,7 +239,7 @@ def keyboard_layout():
     ]
     lines += ["        " + b for b in buttons]
     lines += ["      </SelectPanel>", "    </HorizontalLayout>"]
-    lines += function_switch(4, keyboard_settings_page(), key_panel=True)
+    lines += function_switch(4, keyboard_settings_page(), key_panel=True, macro_page=True)
     lines += ["  </VerticalLayout>", "</MarovexKeyboardDevice>"]
     return lines, len(buttons)
 
@@ -269,7 +275,7 @@ def mouse_layout():
                '  <VerticalLayout name="mouse_device_seting_page_2"/>',
                "</TabLayout>"]
     lines = page('<MarovexMouseDevice name="mouse_device" inset="12,12,12,12">',
-                 "</MarovexMouseDevice>", "mouse", select, key_panel=True)
+                 "</MarovexMouseDevice>", "mouse", select, key_panel=True, macro_page=True)
     return lines, len(buttons)
 
 

@@ -297,6 +297,19 @@ void DBusDeviceObject::DeleteMacro(const QString& macro) {
   Answer(m_api.DeleteMacro(m_family, S(macro)));
 }
 
+QStringList DBusDeviceObject::MacroEvents(const QString& macro) {
+  auto result = m_api.MacroEvents(m_family, S(macro));
+  QStringList out;
+  if (!Answer(result.status)) return out;
+  for (const std::string& event : result.value) out.append(Q(event));
+  return out;
+}
+
+QString DBusDeviceObject::CreateMacro(const QString& name, const QString& events) {
+  auto result = m_api.CreateMacro(m_family, S(name), S(events));
+  return Answer(result.status) ? Q(result.value) : QString();
+}
+
 QMap<QString, QString> DBusDeviceObject::GetKeyboardSettings() {
   return TextMap(m_api.GetKeyboardSettings(m_family));
 }

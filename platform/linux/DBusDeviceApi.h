@@ -112,6 +112,8 @@ class DBusDeviceObject : public QObject, protected QDBusContext {
   QString ImportMacro(const QString& path);
   void ExportMacro(const QString& macro, const QString& path);
   void DeleteMacro(const QString& macro);
+  QStringList MacroEvents(const QString& macro);
+  QString CreateMacro(const QString& name, const QString& events);
   QMap<QString, QString> GetKeyboardSettings();
   void SetKeyboardSettings(const QMap<QString, QString>& changes);
 

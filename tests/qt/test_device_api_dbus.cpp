@@ -99,6 +99,16 @@ class ScriptedApi : public IDeviceApi {
     calls.push_back("delete macro " + macro);
     return next;
   }
+  DeviceApiResult<std::vector<std::string>> MacroEvents(ApiFamily,
+                                                        const std::string& macro) override {
+    calls.push_back("macro events " + macro);
+    return {next, {"A down 50", "A up 0"}};
+  }
+  DeviceApiResult<std::string> CreateMacro(ApiFamily, const std::string& name,
+                                           const std::string& events) override {
+    calls.push_back("create macro " + name + "|" + events);
+    return {next, name};
+  }
   DeviceApiResult<ApiKeyboardSettings> GetKeyboardSettings(ApiFamily) override {
     return {next, {{"polling-rate", "3"}, {"win-lock", "off"}}};
   }
@@ -254,6 +264,12 @@ TEST_F(DeviceApiDBusTest, KeysMacrosAndKeyboardSettingsKeepTheirShape) {
   EXPECT_EQ(Call("keyboard", "GetKeyboardSettings").signature(), "a{ss}");
   EXPECT_EQ(Call("keyboard", "ImportMacro", {QString("/m/d.mac")}).arguments().value(0).toString(),
             "Door");
+  QDBusMessage events = Call("keyboard", "MacroEvents", {QString("Door")});
+  EXPECT_EQ(events.signature(), "as");
+  EXPECT_EQ(events.arguments().value(0).toStringList(), (QStringList{"A down 50", "A up 0"}));
+  QDBusMessage created = Call("keyboard", "CreateMacro", {QString("Knock"), QString("A down")});
+  EXPECT_EQ(created.signature(), "s");
+  EXPECT_EQ(created.arguments().value(0).toString(), "Knock");
 
   api_.calls.clear();
   const QMap<QString, QString> settings{{"six-key", "on"}};

@@ -133,6 +133,37 @@ k = {e["name"]: e for e in json.load(sys.stdin)}; print("listA=%s/%s" % (k["A"][
     ExpectLine(out, line);
 }
 
+TEST(ProgramScripting, AMacroWrittenAsTextIsListedAssignedAndWritten) {
+  if (!HaveTools()) GTEST_SKIP() << "dbus-run-session or python3 is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  RunResult run = RunWithProgram(R"SH(
+    for i in $(seq 1 400); do ctl key keyboard list > /dev/null 2>&1 && break; sleep 0.05; done
+    ctl macro keyboard create Knock "A down 50, A up 30, mouse left down 20, mouse left up"
+    echo "create=$?"
+    ctl macro keyboard events Knock
+    ctl macro keyboard create knock "A down" > /dev/null 2>&1; echo "again=$?"
+    ctl macro keyboard create Bad "A sideways" 2>&1; echo "bad=$?"
+    ctl macro keyboard list
+    ctl key keyboard set B macro:Knock; echo "setB=$?"
+    ctl key keyboard save; echo "save=$?"
+    for i in $(seq 1 200); do
+      count=$(ctl sim dump keyboard macros | python3 -c 'import json,sys; b = json.load(sys.stdin)["bytes"]
+print("macros=%02X%02X count=%d" % (b[0], b[1], b[4]))')
+      [ "$count" = "macros=AA55 count=1" ] && break; sleep 0.05; done
+    echo "$count"
+  )SH",
+                                 dir);
+  ASSERT_TRUE(run.finished) << run.output.toStdString();
+  const std::string out = run.output.toStdString();
+  for (const char* line :
+       {"Knock", "create=0", "A down 50", "A up 30", "mouse left down 20", "mouse left up 0",
+        "again=1",
+        "korvalenctl: keyboard: bad events: event 1: no \"down\" or \"up\" after the name", "bad=1",
+        "1  Knock", "setB=0", "save=0", "macros=AA55 count=1", "alive=yes", "exit=0"})
+    ExpectLine(out, line);
+}
+
 TEST(ProgramScripting, RefusalsExitOneWithAMessageAndChangeNothing) {
   if (!HaveTools()) GTEST_SKIP() << "dbus-run-session or python3 is not installed";
   QTemporaryDir dir;

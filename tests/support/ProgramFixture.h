@@ -13,6 +13,7 @@
 #include "common/DebugLog.h"
 #include "ui/DeviceProfileUI.h"
 #include "ui/LightControlUI.h"
+#include "ui/MacroControlUI.h"
 #include "ui/MpDevicePowerUI.h"
 #include "uilib/controls/StandardControls.h"
 #include "uilib/core/UIManager.h"
@@ -36,6 +37,7 @@ class ProgramFixture : public ::testing::Test {
     RegisterPowerPanelClass();
     RegisterProfilePanelClass();
     RegisterLightControlClass();
+    RegisterMacroControlClass();
     programFolder = std::string(KORVALEN_RUNTIME_DIR) + "/";
     SetProgramFolderForTesting(programFolder);
     DuiLib::CPaintManagerUI::SetInstancePath(programFolder);

@@ -152,6 +152,17 @@ TEST(CtlCommandLineTest, KeyMacroAndKeyboardArgumentsReachTheRequest) {
   const CtlParseResult deleted = ParseCommandLine(Split("macro keyboard delete M1"));
   ASSERT_TRUE(deleted.ok);
   EXPECT_EQ(deleted.request.macro, "M1");
+  const CtlParseResult events = ParseCommandLine(Split("macro keyboard events M1 --json"));
+  ASSERT_TRUE(events.ok) << events.error;
+  EXPECT_EQ(events.request.action, CtlAction::MacroEvents);
+  EXPECT_EQ(events.request.macro, "M1");
+  EXPECT_TRUE(events.request.json);
+  const CtlParseResult created = ParseCommandLine(
+      {"macro", "keyboard", "create", "Open door", "A down 50, A up 30, mouse left down"});
+  ASSERT_TRUE(created.ok) << created.error;
+  EXPECT_EQ(created.request.action, CtlAction::MacroCreate);
+  EXPECT_EQ(created.request.macro, "Open door");
+  EXPECT_EQ(created.request.events, "A down 50, A up 30, mouse left down");
 
   const CtlParseResult settings = ParseCommandLine(
       Split("keyboard settings --polling-rate 3 --win-lock=off --repeat-rate 20 --json"));
@@ -219,6 +230,8 @@ TEST(CtlCommandLineTest, BadLinesAreUsageErrorsWithTheirUsageLine) {
       {"macro keyboard", "missing macro command", "macro <device> import FILE"},
       {"macro keyboard export M1", "missing argument for macro export", "export NAME FILE"},
       {"macro keyboard delete", "missing argument for macro delete", "delete NAME"},
+      {"macro keyboard events", "missing argument for macro events", "events NAME"},
+      {"macro keyboard create M1", "missing argument for macro create", "create NAME EVENTS"},
       {"keyboard", "missing keyboard command", "keyboard settings"},
       {"keyboard lights", "unknown keyboard command: lights", "keyboard settings"},
       {"keyboard settings --turbo on", "unknown option: --turbo", "--polling-rate 0-3"},

@@ -36,6 +36,7 @@ class FakeCtlBus : public ICtlBus {
   std::string dump, returnedName = "Profile 2";
   std::vector<CtlKeyEntry> keys;
   std::vector<CtlMacroEntry> macros;
+  std::vector<std::string> macroEvents;
   CtlKeyboardSettings keyboardSettings;
   std::vector<uint32_t> frame;
   std::map<std::string, std::string> keyColours;
@@ -131,6 +132,15 @@ class FakeCtlBus : public ICtlBus {
   }
   CtlStatus DeleteMacro(const std::string& kind, const std::string& macro) override {
     return Answer("DeleteMacro", kind + " " + macro);
+  }
+  CtlStatus MacroEvents(const std::string& kind, const std::string& macro,
+                        std::vector<std::string>* out) override {
+    return Answer("MacroEvents", kind + " " + macro, [&] { *out = macroEvents; });
+  }
+  CtlStatus CreateMacro(const std::string& kind, const std::string& name, const std::string& events,
+                        std::string* created) override {
+    return Answer("CreateMacro", kind + " " + name + "|" + events,
+                  [&] { *created = returnedName; });
   }
   CtlStatus GetKeyboardSettings(const std::string& kind, CtlKeyboardSettings* out) override {
     return Answer("GetKeyboardSettings", kind, [&] { *out = keyboardSettings; });
@@ -263,6 +273,7 @@ TEST_F(CtlCommandsTest, EachCommandMakesItsCalls) {
       {"macro keyboard import m/a.mac", {"ImportMacro keyboard " + cwd + "/m/a.mac"}},
       {"macro keyboard export M1 b.mac", {"ExportMacro keyboard M1|" + cwd + "/b.mac"}},
       {"macro keyboard delete 2", {"DeleteMacro keyboard 2"}},
+      {"macro keyboard events 2", {"MacroEvents keyboard 2"}},
       {"keyboard settings", {"GetKeyboardSettings keyboard"}},
       {"keyboard settings --win-lock on --repeat-delay 2",
        {"SetKeyboardSettings keyboard repeat-delay=2 win-lock=on"}},
@@ -480,6 +491,14 @@ TEST_F(CtlCommandsTest, KeysMacrosAndKeyboardSettings) {
   EXPECT_EQ(root[0]["identifier"].asString(), "2026_01_01");
   bus_.returnedName = "door";
   EXPECT_EQ(Execute(Split("macro keyboard import door.mac")).out, "door\n");
+  bus_.macroEvents = {"A down 50", "mouse left up 0"};
+  EXPECT_EQ(Execute(Split("macro keyboard events door")).out, "A down 50\nmouse left up 0\n");
+  root = Parse(Execute(Split("macro keyboard events door --json")).out);
+  ASSERT_EQ(root.size(), 2u);
+  EXPECT_EQ(root[1].asString(), "mouse left up 0");
+  bus_.returnedName = "Knock";
+  EXPECT_EQ(Execute({"macro", "keyboard", "create", "Knock", "A down 50, A up"}).out, "Knock\n");
+  EXPECT_EQ(bus_.calls.back(), "CreateMacro keyboard Knock|A down 50, A up");
 
   bus_.keyboardSettings = {{"repeat-delay", "1"}, {"six-key", "off"}, {"polling-rate", "3"},
                            {"win-lock", "on"},    {"w-flag", "off"},  {"repeat-rate", "20"}};

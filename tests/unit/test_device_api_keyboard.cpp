@@ -20,6 +20,7 @@
 #include "support/SimulatedMainWindowFixture.h"
 #include "ui/DeviceKeyButtonUI.h"
 #include "ui/DeviceProfileUI.h"
+#include "ui/MacroControlUI.h"
 #include "uilib/core/UIResourceManager.h"
 
 namespace korvalen {
@@ -251,6 +252,65 @@ TEST_F(DeviceApiKeyboardTest, DeletedMacroLetsGoOfItsKeysInEveryProfile) {
   // A key of the selected profile changed, so the keyboard was written as after a save.
   EXPECT_EQ(KeyBytes(kKeyA), (Bytes{0x70, 0x00, 0x00}));
   EXPECT_EQ(KeyBytes(kKeyB), (Bytes{0x20, 0x00, 0x05}));
+}
+
+// A macro written as text is added, named and saved as the macro page does it, reads back as the
+// same text, shows in the window's macro list, and plays on a key after SetKey.
+TEST_F(DeviceApiKeyboardTest, MacrosCreatedFromTextAreStoredListedAndAssignable) {
+  PlugKeyboard();
+  auto created = api->CreateMacro(ApiFamily::Keyboard, "Knock",
+                                  "A down 50, A up 30, mouse left down 20, mouse left up");
+  ASSERT_TRUE(created.ok()) << created.status.message;
+  EXPECT_EQ(created.value, "Knock");
+  auto events = api->MacroEvents(ApiFamily::Keyboard, "knock");
+  ASSERT_TRUE(events.ok()) << events.status.message;
+  EXPECT_EQ(events.value, (std::vector<std::string>{"A down 50", "A up 30", "mouse left down 20",
+                                                    "mouse left up 0"}));
+  CMacroControlUI* page = CMainWnd::MacroPanelOf(Keyboard());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->MacroNames(), (std::vector<std::string>{"Knock"}));
+
+  auto unnamed = api->CreateMacro(ApiFamily::Keyboard, "", "");
+  ASSERT_TRUE(unnamed.ok()) << unnamed.status.message;
+  EXPECT_EQ(unnamed.value, "macro_1");
+  EXPECT_TRUE(api->MacroEvents(ApiFamily::Keyboard, "macro_1").value.empty());
+
+  ASSERT_TRUE(api->SetKey(ApiFamily::Keyboard, "A", "macro:Knock").ok());
+  ASSERT_TRUE(api->SaveToKeyboard(ApiFamily::Keyboard).ok());
+  EXPECT_EQ(KeyBytes(kKeyA), (Bytes{0x70, 0x00, 0x00}));
+  const Bytes memory = setup->Keyboard().Memory().macroMemory;
+  ASSERT_GE(memory.size(), 5u);
+  EXPECT_EQ(memory[4], 1) << "one macro written";
+}
+
+TEST_F(DeviceApiKeyboardTest, MacroTextsAndNamesAreCheckedBeforeAnythingIsWritten) {
+  PlugKeyboard();
+  ASSERT_TRUE(api->CreateMacro(ApiFamily::Keyboard, "Knock", "A down").ok());
+  const auto before = FolderText();
+  struct Case {
+    const char* name;
+    const char* events;
+    DeviceApiError error;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Other", "A sideways 5", DeviceApiError::InvalidArgument, "event 1"},
+      {"Other", "A down 70000", DeviceApiError::InvalidArgument, "bad delay"},
+      {"KNOCK", "A down", DeviceApiError::NameTaken, "already"},
+      {" lead", "A down", DeviceApiError::InvalidArgument, "space"},
+      {"a&b", "A down", DeviceApiError::InvalidArgument, "&"},
+      {"   ", "A down", DeviceApiError::InvalidArgument, "space"},
+  };
+  for (const Case& c : cases) {
+    auto r = api->CreateMacro(ApiFamily::Keyboard, c.name, c.events);
+    EXPECT_EQ(r.status.error, c.error) << c.name << " " << c.events;
+    EXPECT_NE(r.status.message.find(c.message), std::string::npos) << r.status.message;
+  }
+  EXPECT_EQ(FolderText(), before);
+  EXPECT_EQ(api->MacroEvents(ApiFamily::Keyboard, "Nothing").status.error,
+            DeviceApiError::NoSuchMacro);
+  EXPECT_EQ(api->CreateMacro(ApiFamily::Mouse, "M", "A down").status.error,
+            DeviceApiError::InvalidArgument);
 }
 
 TEST_F(DeviceApiKeyboardTest, MacrosThatDoNotFitAreReportedAndTheKeyMapIsWrittenWithout) {

@@ -12,6 +12,7 @@
 #include "keys/CategoryTables.h"
 #include "keys/KeyCodeTable.h"
 #include "keys/KeyTableSizes.h"
+#include "macro/MouseEventTable.h"
 
 namespace korvalen::test {
 namespace {
@@ -57,6 +58,12 @@ IdUses KeyTableIds() {
   AddTable(ids, SystemTable(), "system table");
   AddTable(ids, MediaTable(), "media table");
   AddTable(ids, CombinationTable(), "combination table");
+  for (const auto& entry : MouseEventTable()) ids.emplace(entry.nameId, "mouse event table");
+  for (const char* id :
+       {"message_text_2", "message_text_4", "message_text_17", "message_text_28", "message_text_30",
+        "message_text_5", "message_text_5_1", "message_text_5_3", "message_text_25",
+        "macro_direction_down", "macro_direction_up"})
+    ids.emplace(id, "macro panel");
   return ids;
 }
 

@@ -8,6 +8,7 @@
 #include "uilib/controls/UIHorizontalLayout.h"
 #include "uilib/controls/UILabel.h"
 #include "uilib/controls/UIList.h"
+#include "uilib/controls/UIListContainerElement.h"
 #include "uilib/controls/UIListElement.h"
 #include "uilib/controls/UIListLabelElement.h"
 #include "uilib/controls/UIListTextElement.h"
@@ -42,6 +43,7 @@ void RegisterStandardControls() {
   DUI_REGISTER_CONTROL(CListElementUI);
   DUI_REGISTER_CONTROL(CListLabelElementUI);
   DUI_REGISTER_CONTROL(CListTextElementUI);
+  DUI_REGISTER_CONTROL(CListContainerElementUI);
   DUI_REGISTER_CONTROL(CColorPaletteUI);
   DUI_REGISTER_CONTROL(CMenuUI);
   DUI_REGISTER_CONTROL(CMenuElementUI);
