@@ -1,0 +1,280 @@
+// The X11 capture against a real X server: Xvfb on a display of its own, xdotool typing and
+// clicking through XTEST. Recording sees keys and button presses without grabbing; key capture
+// holds the keyboard grab exactly until Stop or the next Start; nothing posted before a Stop
+// reaches a sink.
+
+#include <X11/Xlib.h>
+// Xlib's macros would rename the program's own HookMode::None and Status().
+#undef None
+#undef Status
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/linux/XInput2Capture.h"
+
+namespace korvalen {
+namespace {
+
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    const size_t end = dirs.find(':', start);
+    const std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
+    const std::string full = dir + "/" + name;
+    if (!dir.empty() && ::access(full.c_str(), X_OK) == 0) return full;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return {};
+}
+
+// Tasks the capture posts for the UI thread; the test runs them when it pumps.
+class Poster {
+ public:
+  UiPoster Get() {
+    return [this](std::function<void()> task) {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+    };
+  }
+  size_t Pending() {
+    std::lock_guard lock(mutex_);
+    return tasks_.size();
+  }
+  void Pump() {
+    std::deque<std::function<void()>> run;
+    {
+      std::lock_guard lock(mutex_);
+      run.swap(tasks_);
+    }
+    for (auto& task : run) task();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::function<void()>> tasks_;
+};
+
+class Sink : public IInputSink {
+ public:
+  void OnKeyInput(const KeyInputEvent& event) override { keys.push_back(event); }
+  void OnMouseInput(const MouseInputEvent& event) override { mice.push_back(event); }
+  void OnCaptureLost(const std::string& reason) override { losses.push_back(reason); }
+  std::vector<KeyInputEvent> keys;
+  std::vector<MouseInputEvent> mice;
+  std::vector<std::string> losses;
+};
+
+class XInput2CaptureTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const std::string xvfb = FindProgram("Xvfb");
+    xdotool_ = FindProgram("xdotool");
+    if (xvfb.empty() || xdotool_.empty()) return;
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    server_ = ::fork();
+    if (server_ == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDERR_FILENO);
+      ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
+              "-nolisten", "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    // Xvfb writes the display number once it accepts connections.
+    pollfd ready{fds[0], POLLIN, 0};
+    char buffer[32] = {};
+    if (::poll(&ready, 1, 20000) == 1 && ::read(fds[0], buffer, sizeof buffer - 1) > 0)
+      display_ = ":" + std::to_string(std::atoi(buffer));
+    ::close(fds[0]);
+  }
+
+  static void TearDownTestSuite() {
+    if (server_ > 0) {
+      ::kill(server_, SIGTERM);
+      ::waitpid(server_, nullptr, 0);
+      server_ = -1;
+    }
+  }
+
+  void SetUp() override {
+    if (xdotool_.empty()) GTEST_SKIP() << "xdotool is not installed";
+    if (display_.empty()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+  }
+
+  // Runs xdotool with `args` on the test display; true when it succeeded.
+  static bool Xdotool(const std::vector<std::string>& args) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setenv("DISPLAY", display_.c_str(), 1);
+      std::vector<char*> argv{const_cast<char*>("xdotool")};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(xdotool_.c_str(), argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  // Pumps the posted tasks until `done`; the guard only ends a test that would hang.
+  bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+      poster.Pump();
+      if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+
+  // Whether another client can take the keyboard now.
+  static int GrabFromAnotherClient() {
+    Display* other = XOpenDisplay(display_.c_str());
+    if (!other) return -1;
+    const int rc = XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync,
+                                 GrabModeAsync, CurrentTime);
+    if (rc == GrabSuccess) XUngrabKeyboard(other, CurrentTime);
+    XCloseDisplay(other);
+    return rc;
+  }
+
+  static inline std::string display_;
+  static inline std::string xdotool_;
+  static inline pid_t server_ = -1;
+  Poster poster;
+};
+
+TEST_F(XInput2CaptureTest, RecordingReportsKeysAndButtonClicksWithThePointerPosition) {
+  XInput2Capture capture(poster.Get(), display_);
+  Sink sink;
+  ASSERT_TRUE(capture.Start(HookMode::RecordAppend, &sink));
+  EXPECT_EQ(capture.ActiveMode(), HookMode::RecordAppend);
+  EXPECT_TRUE(capture.Status().systemWide);
+  EXPECT_EQ(GrabFromAnotherClient(), GrabSuccess);  // recording never grabs
+
+  ASSERT_TRUE(Xdotool({"key", "a"}));
+  ASSERT_TRUE(PumpUntil([&] { return sink.keys.size() >= 2; }));
+  ASSERT_EQ(sink.keys.size(), 2u);
+  EXPECT_EQ(sink.keys[0].message, kWmKeyDown);
+  EXPECT_EQ(sink.keys[0].scanCode, 0x1Eu);
+  EXPECT_FALSE(sink.keys[0].extended);
+  EXPECT_EQ(sink.keys[0].vkCode, uint32_t{'A'});
+  EXPECT_EQ(sink.keys[1].message, kWmKeyUp);
+  EXPECT_EQ(sink.keys[1].scanCode, 0x1Eu);
+
+  ASSERT_TRUE(Xdotool({"mousemove", "100", "120", "click", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return sink.mice.size() >= 2; }));
+  ASSERT_EQ(sink.mice.size(), 2u);  // the move itself is not reported
+  EXPECT_EQ(sink.mice[0].message, kWmLButtonDown);
+  EXPECT_EQ(sink.mice[1].message, kWmLButtonUp);
+  EXPECT_EQ(sink.mice[0].x, 100);
+  EXPECT_EQ(sink.mice[0].y, 120);
+
+  ASSERT_TRUE(Xdotool({"click", "8"}));
+  ASSERT_TRUE(PumpUntil([&] { return sink.mice.size() >= 4; }));
+  EXPECT_EQ(sink.mice[2].message, kWmXButtonDown);
+  EXPECT_EQ(sink.mice[2].mouseData >> 16, kXButton1);
+  EXPECT_TRUE(sink.losses.empty());
+}
+
+TEST_F(XInput2CaptureTest, NothingReachesASinkAfterStop) {
+  XInput2Capture capture(poster.Get(), display_);
+  Sink first;
+  ASSERT_TRUE(capture.Start(HookMode::RecordAppend, &first));
+  // Read and posted, but not yet run when Stop comes.
+  ASSERT_TRUE(Xdotool({"key", "b"}));
+  for (int i = 0; i < 2000 && poster.Pending() < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  capture.Stop();
+  EXPECT_EQ(capture.ActiveMode(), HookMode::None);
+  // Typed while stopped.
+  ASSERT_TRUE(Xdotool({"key", "b"}));
+
+  Sink second;
+  ASSERT_TRUE(capture.Start(HookMode::RecordBefore, &second));
+  ASSERT_TRUE(Xdotool({"key", "c"}));
+  ASSERT_TRUE(PumpUntil([&] { return second.keys.size() >= 2; }));
+  poster.Pump();
+  EXPECT_TRUE(first.keys.empty());
+  ASSERT_EQ(second.keys.size(), 2u);
+  EXPECT_EQ(second.keys[0].scanCode, 0x2Eu);  // C, and no B
+}
+
+TEST_F(XInput2CaptureTest, KeyCaptureHoldsTheKeyboardUntilStopOrTheNextStart) {
+  Sink sink;
+  {
+    XInput2Capture capture(poster.Get(), display_);
+    ASSERT_TRUE(capture.Start(HookMode::KeyCapture, &sink));
+    EXPECT_EQ(GrabFromAnotherClient(), AlreadyGrabbed);
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    ASSERT_TRUE(PumpUntil([&] { return sink.keys.size() >= 2; }));
+    EXPECT_EQ(sink.keys[0].scanCode, 0x1Cu);
+    ASSERT_TRUE(Xdotool({"click", "1"}));  // not a key: key capture reports no buttons
+    capture.Stop();
+    EXPECT_EQ(GrabFromAnotherClient(), GrabSuccess);
+
+    ASSERT_TRUE(capture.Start(HookMode::KeyCapture, &sink));
+    EXPECT_EQ(GrabFromAnotherClient(), AlreadyGrabbed);
+    ASSERT_TRUE(capture.Start(HookMode::RecordAfter, &sink));
+    EXPECT_EQ(GrabFromAnotherClient(), GrabSuccess);
+
+    ASSERT_TRUE(capture.Start(HookMode::KeyCapture, &sink));
+    EXPECT_EQ(GrabFromAnotherClient(), AlreadyGrabbed);
+  }
+  // Destroyed while capturing.
+  EXPECT_EQ(GrabFromAnotherClient(), GrabSuccess);
+  poster.Pump();  // the capture is gone; its posted tasks must find nothing to call
+  EXPECT_TRUE(sink.mice.empty());
+  EXPECT_TRUE(sink.losses.empty());
+}
+
+TEST_F(XInput2CaptureTest, AnotherClientsGrabMakesKeyCaptureFailCleanly) {
+  Display* other = XOpenDisplay(display_.c_str());
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime),
+            GrabSuccess);
+  XSync(other, False);
+  XInput2Capture capture(poster.Get(), display_);
+  Sink sink;
+  EXPECT_FALSE(capture.Start(HookMode::KeyCapture, &sink));
+  EXPECT_EQ(capture.ActiveMode(), HookMode::None);
+  XUngrabKeyboard(other, CurrentTime);
+  XCloseDisplay(other);
+  EXPECT_TRUE(capture.Start(HookMode::KeyCapture, &sink));
+  capture.Stop();
+}
+
+TEST(XInput2CaptureNoServer, StartFailsWithAReason) {
+  XInput2Capture capture([](std::function<void()>) {}, ":999");
+  struct : IInputSink {
+    void OnKeyInput(const KeyInputEvent&) override {}
+    void OnMouseInput(const MouseInputEvent&) override {}
+    void OnCaptureLost(const std::string&) override {}
+  } sink;
+  EXPECT_FALSE(capture.Start(HookMode::RecordAppend, &sink));
+  EXPECT_EQ(capture.ActiveMode(), HookMode::None);
+  EXPECT_FALSE(capture.Status().systemWide);
+  EXPECT_FALSE(capture.Status().limitation.empty());
+  EXPECT_FALSE(XInput2Capture::Available(":999"));
+}
+
+}  // namespace
+}  // namespace korvalen
