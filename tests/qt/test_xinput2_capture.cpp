@@ -3,10 +3,6 @@
 // holds the keyboard grab exactly until Stop or the next Start; nothing posted before a Stop
 // reaches a sink.
 
-#include <X11/Xlib.h>
-// Xlib's macros would rename the program's own HookMode::None and Status().
-#undef None
-#undef Status
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -24,6 +20,13 @@
 #include <vector>
 
 #include "platform/linux/XInput2Capture.h"
+
+// Xlib last, its macros undone: they would rename HookMode::None, Status() and the test
+// library's Bool().
+#include <X11/Xlib.h>
+#undef None
+#undef Status
+#undef Bool
 
 namespace korvalen {
 namespace {
@@ -86,25 +89,45 @@ class XInput2CaptureTest : public ::testing::Test {
     const std::string xvfb = FindProgram("Xvfb");
     xdotool_ = FindProgram("xdotool");
     if (xvfb.empty() || xdotool_.empty()) return;
+    serverFound_ = true;
     int fds[2];
     if (::pipe(fds) != 0) return;
     server_ = ::fork();
     if (server_ == 0) {
       ::close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, STDERR_FILENO);
+      const int log = ::open(kServerLog, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(log, STDERR_FILENO);
       ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
-              "-nolisten", "tcp", static_cast<char*>(nullptr));
+              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(fds[1]);
-    // Xvfb writes the display number once it accepts connections.
-    pollfd ready{fds[0], POLLIN, 0};
-    char buffer[32] = {};
-    if (::poll(&ready, 1, 20000) == 1 && ::read(fds[0], buffer, sizeof buffer - 1) > 0)
-      display_ = ":" + std::to_string(std::atoi(buffer));
+    // Xvfb writes the display number once it accepts connections. Without -noreset it would
+    // restart, refusing clients for a moment, each time the last client leaves.
+    std::string number;
+    for (int i = 0; i < 200 && number.find('\n') == std::string::npos; ++i) {
+      pollfd written{fds[0], POLLIN, 0};
+      if (::poll(&written, 1, 100) <= 0) continue;  // nothing yet, or a signal came
+      char buffer[32];
+      const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+      if (n == 0) break;  // the server ended
+      if (n > 0) number.append(buffer, static_cast<size_t>(n));
+    }
+    if (number.find('\n') != std::string::npos)
+      display_ = ":" + std::to_string(std::atoi(number.c_str()));
     ::close(fds[0]);
+    // Ready when a client gets in.
+    bool ready = false;
+    for (int i = 0; i < 200 && !display_.empty() && !ready; ++i) {
+      if (Display* probe = XOpenDisplay(display_.c_str())) {
+        XCloseDisplay(probe);
+        ready = true;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    if (!ready) display_.clear();
   }
 
   static void TearDownTestSuite() {
@@ -117,7 +140,8 @@ class XInput2CaptureTest : public ::testing::Test {
 
   void SetUp() override {
     if (xdotool_.empty()) GTEST_SKIP() << "xdotool is not installed";
-    if (display_.empty()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    if (!serverFound_) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(display_.empty()) << "Xvfb did not start; see " << kServerLog;
   }
 
   // Runs xdotool with `args` on the test display; true when it succeeded.
@@ -155,6 +179,8 @@ class XInput2CaptureTest : public ::testing::Test {
     return rc;
   }
 
+  static constexpr const char* kServerLog = "/tmp/korvalen-xinput2-test-xvfb.log";
+  static inline bool serverFound_ = false;
   static inline std::string display_;
   static inline std::string xdotool_;
   static inline pid_t server_ = -1;
@@ -164,7 +190,7 @@ class XInput2CaptureTest : public ::testing::Test {
 TEST_F(XInput2CaptureTest, RecordingReportsKeysAndButtonClicksWithThePointerPosition) {
   XInput2Capture capture(poster.Get(), display_);
   Sink sink;
-  ASSERT_TRUE(capture.Start(HookMode::RecordAppend, &sink));
+  ASSERT_TRUE(capture.Start(HookMode::RecordAppend, &sink)) << capture.Status().limitation;
   EXPECT_EQ(capture.ActiveMode(), HookMode::RecordAppend);
   EXPECT_TRUE(capture.Status().systemWide);
   EXPECT_EQ(GrabFromAnotherClient(), GrabSuccess);  // recording never grabs
