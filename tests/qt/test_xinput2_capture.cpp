@@ -3,6 +3,7 @@
 // holds the keyboard grab exactly until Stop or the next Start; nothing posted before a Stop
 // reaches a sink.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -82,6 +84,19 @@ class Sink : public IInputSink {
   std::vector<MouseInputEvent> mice;
   std::vector<std::string> losses;
 };
+
+bool HasThreadNamed(const std::string& name) {
+  DIR* tasks = ::opendir("/proc/self/task");
+  if (!tasks) return false;
+  bool found = false;
+  while (const dirent* entry = ::readdir(tasks)) {
+    std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+    std::string line;
+    if (std::getline(comm, line) && line == name) found = true;
+  }
+  ::closedir(tasks);
+  return found;
+}
 
 class XInput2CaptureTest : public ::testing::Test {
  protected:
@@ -194,6 +209,7 @@ TEST_F(XInput2CaptureTest, RecordingReportsKeysAndButtonClicksWithThePointerPosi
   EXPECT_EQ(capture.ActiveMode(), HookMode::RecordAppend);
   EXPECT_TRUE(capture.Status().systemWide);
   EXPECT_EQ(GrabFromAnotherClient(), GrabSuccess);  // recording never grabs
+  EXPECT_TRUE(HasThreadNamed("kv-input"));
 
   ASSERT_TRUE(Xdotool({"key", "a"}));
   ASSERT_TRUE(PumpUntil([&] { return sink.keys.size() >= 2; }));

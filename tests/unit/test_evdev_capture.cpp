@@ -2,13 +2,16 @@
 // mode, and that a keyboard is grabbed only for key capture and never let go (or taken) while
 // one of its keys is down, so no key stays pressed for the rest of the system.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <unistd.h>
 
 #include <map>
 #include <set>
 #include <vector>
 
+#include "platform/linux/EvdevCapture.h"
 #include "platform/linux/EvdevCaptureCore.h"
 
 namespace korvalen {
@@ -186,6 +189,40 @@ TEST_F(EvdevCaptureTest, LosingTheLastKeyboardEndsKeyCapture) {
   EXPECT_EQ(core.Mode(), HookMode::None);
   EXPECT_FALSE(core.TakeLoss().empty());
   EXPECT_FALSE(core.HasKeyboard());
+}
+
+}  // namespace
+}  // namespace korvalen
+
+namespace korvalen {
+namespace {
+
+// Nodes that are not input devices (or none at all) are no keyboard: Start fails and says what
+// enables it.
+TEST(EvdevCapture, WithoutAReadableKeyboardNodeStartFailsWithTheReason) {
+  char folder[] = "/tmp/korvalen-evdev-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string node = std::string(folder) + "/event0";
+  ::close(::open(node.c_str(), O_CREAT | O_WRONLY, 0600));
+  EXPECT_FALSE(AnyReadableKeyboardNode(folder));
+
+  struct : IInputSink {
+    void OnKeyInput(const KeyInputEvent&) override {}
+    void OnMouseInput(const MouseInputEvent&) override {}
+    void OnCaptureLost(const std::string&) override {}
+  } sink;
+  EvdevCapture capture([](std::function<void()> task) { task(); }, folder);
+  EXPECT_FALSE(capture.Start(HookMode::RecordAppend, &sink));
+  EXPECT_EQ(capture.ActiveMode(), HookMode::None);
+  const CaptureStatus status = capture.Status();
+  EXPECT_EQ(status.source, CaptureSource::Evdev);
+  EXPECT_FALSE(status.systemWide);
+  EXPECT_NE(status.limitation.find("\"input\" group"), std::string::npos);
+  capture.Stop();
+
+  ::unlink(node.c_str());
+  ::rmdir(folder);
+  EXPECT_FALSE(AnyReadableKeyboardNode(folder));
 }
 
 }  // namespace
