@@ -100,18 +100,15 @@ bool HasThreadNamed(const std::string& name) {
 
 class XInput2CaptureTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const std::string xvfb = FindProgram("Xvfb");
-    xdotool_ = FindProgram("xdotool");
-    if (xvfb.empty() || xdotool_.empty()) return;
-    serverFound_ = true;
+  // Starts Xvfb on a free display; the display name, or empty when it did not come up.
+  static std::string StartServer(const std::string& xvfb, pid_t* pid) {
     int fds[2];
-    if (::pipe(fds) != 0) return;
-    server_ = ::fork();
-    if (server_ == 0) {
+    if (::pipe(fds) != 0) return {};
+    *pid = ::fork();
+    if (*pid == 0) {
       ::close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      const int log = ::open(kServerLog, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int log = ::open(kServerLog, O_WRONLY | O_CREAT | O_APPEND, 0600);
       ::dup2(log, STDERR_FILENO);
       ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
@@ -129,33 +126,40 @@ class XInput2CaptureTest : public ::testing::Test {
       if (n == 0) break;  // the server ended
       if (n > 0) number.append(buffer, static_cast<size_t>(n));
     }
-    if (number.find('\n') != std::string::npos)
-      display_ = ":" + std::to_string(std::atoi(number.c_str()));
     ::close(fds[0]);
+    if (number.find('\n') == std::string::npos) return {};
+    const std::string display = ":" + std::to_string(std::atoi(number.c_str()));
     // Ready when a client gets in.
-    bool ready = false;
-    for (int i = 0; i < 200 && !display_.empty() && !ready; ++i) {
-      if (Display* probe = XOpenDisplay(display_.c_str())) {
+    for (int i = 0; i < 200; ++i) {
+      if (Display* probe = XOpenDisplay(display.c_str())) {
         XCloseDisplay(probe);
-        ready = true;
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return display;
       }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (!ready) display_.clear();
+    return {};
   }
 
-  static void TearDownTestSuite() {
-    if (server_ > 0) {
-      ::kill(server_, SIGTERM);
-      ::waitpid(server_, nullptr, 0);
-      server_ = -1;
-    }
+  static void StopServer(pid_t* pid) {
+    if (*pid <= 0) return;
+    ::kill(*pid, SIGTERM);
+    ::waitpid(*pid, nullptr, 0);
+    *pid = -1;
   }
+
+  static void SetUpTestSuite() {
+    xvfb_ = FindProgram("Xvfb");
+    xdotool_ = FindProgram("xdotool");
+    if (xvfb_.empty() || xdotool_.empty()) return;
+    ::unlink(kServerLog);
+    display_ = StartServer(xvfb_, &server_);
+  }
+
+  static void TearDownTestSuite() { StopServer(&server_); }
 
   void SetUp() override {
     if (xdotool_.empty()) GTEST_SKIP() << "xdotool is not installed";
-    if (!serverFound_) GTEST_SKIP() << "Xvfb is not installed";
+    if (xvfb_.empty()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_FALSE(display_.empty()) << "Xvfb did not start; see " << kServerLog;
   }
 
@@ -195,7 +199,7 @@ class XInput2CaptureTest : public ::testing::Test {
   }
 
   static constexpr const char* kServerLog = "/tmp/korvalen-xinput2-test-xvfb.log";
-  static inline bool serverFound_ = false;
+  static inline std::string xvfb_;
   static inline std::string display_;
   static inline std::string xdotool_;
   static inline pid_t server_ = -1;
@@ -301,6 +305,25 @@ TEST_F(XInput2CaptureTest, AnotherClientsGrabMakesKeyCaptureFailCleanly) {
   XUngrabKeyboard(other, CurrentTime);
   XCloseDisplay(other);
   EXPECT_TRUE(capture.Start(HookMode::KeyCapture, &sink));
+  capture.Stop();
+}
+
+// The X server goes away in the middle of a key capture: the program lives on, the sink hears of
+// the loss once, and the capture is idle.
+TEST_F(XInput2CaptureTest, EndOfTheConnectionIsReportedAsALoss) {
+  pid_t server = -1;
+  const std::string display = StartServer(xvfb_, &server);
+  ASSERT_FALSE(display.empty());
+  XInput2Capture capture(poster.Get(), display);
+  Sink sink;
+  ASSERT_TRUE(capture.Start(HookMode::KeyCapture, &sink));
+  StopServer(&server);
+  ASSERT_TRUE(PumpUntil([&] { return !sink.losses.empty(); }));
+  poster.Pump();
+  EXPECT_EQ(sink.losses.size(), 1u);
+  EXPECT_EQ(capture.ActiveMode(), HookMode::None);
+  EXPECT_FALSE(capture.Status().systemWide);
+  EXPECT_FALSE(capture.Start(HookMode::RecordAppend, &sink));
   capture.Stop();
 }
 
