@@ -5,6 +5,7 @@
 // the lock keys keep working under the grab because the server still applies them.
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,8 +21,15 @@ namespace korvalen {
 
 class XInput2Capture : public IInputCapture {
  public:
-  // `display` as for XOpenDisplay; empty takes $DISPLAY.
-  explicit XInput2Capture(UiPoster poster, std::string display = {});
+  // The X window to hold the keyboard grab on, 0 for none. The program's own focused window
+  // keeps its focus under the grab (a grab elsewhere takes the focus from it, and Qt then
+  // deactivates the window); a focus change away from it, or the window going out of sight,
+  // ends the capture.
+  using GrabWindow = std::function<unsigned long()>;
+
+  // `display` as for XOpenDisplay; empty takes $DISPLAY. Without `grabWindow` (or when it gives
+  // 0 or a window that is not viewable) the grab is on the root window.
+  explicit XInput2Capture(UiPoster poster, std::string display = {}, GrabWindow grabWindow = {});
   ~XInput2Capture() override;
   XInput2Capture(const XInput2Capture&) = delete;
   XInput2Capture& operator=(const XInput2Capture&) = delete;
@@ -38,6 +46,8 @@ class XInput2Capture : public IInputCapture {
   bool Open();  // with mutex_ held
   void Close();
   void Release();
+  bool Grab();
+  void EndGrabbedCapture(const std::string& reason);
   // One pass of the worker: waits for events or a wake-up, then handles what came.
   void Step();
   void HandlePending();
@@ -46,6 +56,7 @@ class XInput2Capture : public IInputCapture {
   static void OnConnectionLost(Display* display, void* self);
 
   const std::string displayName_;
+  const GrabWindow grabWindow_;
   CaptureDelivery delivery_;
   std::atomic<HookMode> mode_{HookMode::None};
 
@@ -54,7 +65,8 @@ class XInput2Capture : public IInputCapture {
   unsigned long root_ = 0;
   int xiOpcode_ = 0;
   bool grabbed_ = false;
-  bool broken_ = false;  // the connection is gone; no call on display_ any more
+  unsigned long grabOn_ = 0;  // the window of the grab in force
+  bool broken_ = false;       // the connection is gone; no call on display_ any more
   KeyMessageTracker keys_;
   std::string limitation_;
 

@@ -213,11 +213,11 @@ TEST_F(XInput2CaptureTest, RecordingReportsKeysAndButtonClicksWithThePointerPosi
   EXPECT_EQ(capture.ActiveMode(), HookMode::RecordAppend);
   EXPECT_TRUE(capture.Status().systemWide);
   EXPECT_EQ(GrabFromAnotherClient(), GrabSuccess);  // recording never grabs
-  EXPECT_TRUE(HasThreadNamed("kv-input"));
 
   ASSERT_TRUE(Xdotool({"key", "a"}));
   ASSERT_TRUE(PumpUntil([&] { return sink.keys.size() >= 2; }));
   ASSERT_EQ(sink.keys.size(), 2u);
+  EXPECT_TRUE(HasThreadNamed("kv-input"));  // the reader has run by now
   EXPECT_EQ(sink.keys[0].message, kWmKeyDown);
   EXPECT_EQ(sink.keys[0].scanCode, 0x1Eu);
   EXPECT_FALSE(sink.keys[0].extended);
@@ -306,6 +306,72 @@ TEST_F(XInput2CaptureTest, AnotherClientsGrabMakesKeyCaptureFailCleanly) {
   XCloseDisplay(other);
   EXPECT_TRUE(capture.Start(HookMode::KeyCapture, &sink));
   capture.Stop();
+}
+
+// Key capture grabs on the program's window, which keeps the focus; the capture ends when the
+// focus moves to another window or the window is unmapped, and a window out of sight leaves the
+// grab to the root window.
+TEST_F(XInput2CaptureTest, KeyCaptureOnTheProgramsWindowEndsWhenItLosesTheFocus) {
+  Display* ours = XOpenDisplay(display_.c_str());
+  ASSERT_NE(ours, nullptr);
+  const Window root = DefaultRootWindow(ours);
+  const Window program = XCreateSimpleWindow(ours, root, 0, 0, 100, 100, 0, 0, 0);
+  const Window other = XCreateSimpleWindow(ours, root, 200, 0, 100, 100, 0, 0, 0);
+  XMapWindow(ours, program);
+  XMapWindow(ours, other);
+  XSync(ours, False);
+  const auto focusOn = [&](Window window) {
+    XSetInputFocus(ours, window, RevertToParent, CurrentTime);
+    XSync(ours, False);
+  };
+  const auto focused = [&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(ours, &focus, &revert);
+    return focus;
+  };
+
+  XInput2Capture capture(poster.Get(), display_, [&] { return program; });
+  Sink sink;
+  const struct {
+    const char* name;
+    std::function<void()> leave;
+  } ways[] = {
+      {"focus moved to another window", [&] { focusOn(other); }},
+      {"window unmapped",
+       [&] {
+         XUnmapWindow(ours, program);
+         XSync(ours, False);
+       }},
+  };
+  size_t losses = 0;
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    XMapWindow(ours, program);
+    focusOn(program);
+    ASSERT_TRUE(capture.Start(HookMode::KeyCapture, &sink));
+    EXPECT_EQ(GrabFromAnotherClient(), AlreadyGrabbed);
+    EXPECT_EQ(focused(), program);
+    const size_t keys = sink.keys.size();
+    ASSERT_TRUE(Xdotool({"key", "z"}));
+    ASSERT_TRUE(PumpUntil([&] { return sink.keys.size() >= keys + 2; }));
+    EXPECT_EQ(sink.keys[keys].scanCode, 0x2Cu);
+
+    way.leave();
+    ASSERT_TRUE(PumpUntil([&] { return sink.losses.size() > losses; }));
+    losses = sink.losses.size();
+    EXPECT_EQ(capture.ActiveMode(), HookMode::None);
+    EXPECT_EQ(GrabFromAnotherClient(), GrabSuccess);
+  }
+
+  // The window is unmapped now: the grab falls back to the root window.
+  ASSERT_TRUE(capture.Start(HookMode::KeyCapture, &sink));
+  EXPECT_EQ(GrabFromAnotherClient(), AlreadyGrabbed);
+  capture.Stop();
+  EXPECT_EQ(GrabFromAnotherClient(), GrabSuccess);
+  XDestroyWindow(ours, program);
+  XDestroyWindow(ours, other);
+  XCloseDisplay(ours);
 }
 
 // The X server goes away in the middle of a key capture: the program lives on, the sink hears of
