@@ -25,6 +25,7 @@
 
 // Xlib last, its macros undone: they would rename HookMode::None, Status() and the test
 // library's Bool().
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #undef None
 #undef Status
@@ -200,6 +201,15 @@ class XInput2CaptureTest : public ::testing::Test {
 
   static constexpr const char* kServerLog = "/tmp/korvalen-xinput2-test-xvfb.log";
   static inline std::string xvfb_;
+  static bool CapsLocked() {
+    Display* other = XOpenDisplay(display_.c_str());
+    if (!other) return false;
+    XkbStateRec state{};
+    XkbGetState(other, XkbUseCoreKbd, &state);
+    XCloseDisplay(other);
+    return (state.locked_mods & LockMask) != 0;
+  }
+
   static inline std::string display_;
   static inline std::string xdotool_;
   static inline pid_t server_ = -1;
@@ -273,6 +283,17 @@ TEST_F(XInput2CaptureTest, KeyCaptureHoldsTheKeyboardUntilStopOrTheNextStart) {
     ASSERT_TRUE(PumpUntil([&] { return sink.keys.size() >= 2; }));
     EXPECT_EQ(sink.keys[0].scanCode, 0x1Cu);
     ASSERT_TRUE(Xdotool({"click", "1"}));  // not a key: key capture reports no buttons
+
+    // Caps Lock is reported and still locks, under the grab.
+    const bool capsBefore = CapsLocked();
+    ASSERT_TRUE(Xdotool({"key", "Caps_Lock"}));
+    ASSERT_TRUE(PumpUntil([&] { return sink.keys.size() >= 4; }));
+    EXPECT_EQ(sink.keys[2].scanCode, 0x3Au);
+    EXPECT_EQ(sink.keys[2].vkCode, kVkCapital);
+    EXPECT_NE(CapsLocked(), capsBefore);
+    ASSERT_TRUE(Xdotool({"key", "Caps_Lock"}));
+    ASSERT_TRUE(PumpUntil([&] { return sink.keys.size() >= 6; }));
+    EXPECT_EQ(CapsLocked(), capsBefore);
     capture.Stop();
     EXPECT_EQ(GrabFromAnotherClient(), GrabSuccess);
 
