@@ -1,6 +1,7 @@
 #pragma once
 // Input capture in an X11 session: raw XInput2 events of all master devices on the root window,
-// which need no privileges and leave every other program's input alone. Key capture grabs the
+// selected only while a capture is in force; they need no privileges and leave every other
+// program's input alone. Key capture grabs the
 // keyboard on a connection of its own until Stop, the next Start, or the end of the connection;
 // the lock keys keep working under the grab because the server still applies them.
 
@@ -46,6 +47,7 @@ class XInput2Capture : public IInputCapture {
   bool Open();  // with mutex_ held
   void Close();
   void Release();
+  void SelectRaw(bool on);
   bool Grab();
   void EndGrabbedCapture(const std::string& reason);
   // One pass of the worker: waits for events or a wake-up, then handles what came.
@@ -65,6 +67,7 @@ class XInput2Capture : public IInputCapture {
   unsigned long root_ = 0;
   int xiOpcode_ = 0;
   bool grabbed_ = false;
+  bool rawSelected_ = false;
   unsigned long grabOn_ = 0;  // the window of the grab in force
   bool broken_ = false;       // the connection is gone; no call on display_ any more
   KeyMessageTracker keys_;

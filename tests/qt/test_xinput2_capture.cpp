@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,6 +108,7 @@ class XInput2CaptureTest : public ::testing::Test {
     if (::pipe(fds) != 0) return {};
     *pid = ::fork();
     if (*pid == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that dies takes its server along
       ::close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
       const int log = ::open(kServerLog, O_WRONLY | O_CREAT | O_APPEND, 0600);
