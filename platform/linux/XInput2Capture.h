@@ -1,9 +1,9 @@
 #pragma once
 // Input capture in an X11 session: raw XInput2 events of all master devices on the root window,
 // selected only while a capture is in force; they need no privileges and leave every other
-// program's input alone. Key capture grabs the
-// keyboard on a connection of its own until Stop, the next Start, or the end of the connection;
-// the lock keys keep working under the grab because the server still applies them.
+// program's input alone. Key capture grabs the keyboard on a connection of its own until Stop,
+// the next Start, a focus change away from the grab window, or the end of the connection; the
+// lock keys keep working under the grab because the server still applies them.
 
 #include <atomic>
 #include <functional>
