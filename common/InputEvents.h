@@ -40,9 +40,13 @@ struct KeyInputEvent {
   bool extended = false;          // the E0 prefix (bit 0 of the flags)
 };
 
+// The pointer position of a button event whose source cannot know it (the event nodes under
+// Wayland): far outside every screen, so no control's rectangle contains it.
+inline constexpr int32_t kPointerPositionUnknown = INT32_MIN;
+
 struct MouseInputEvent {
   uint32_t message = kWmLButtonDown;  // a button message above; moves and wheel are not reported
-  int32_t x = 0;                      // pointer position in screen coordinates
+  int32_t x = 0;  // pointer position in screen coordinates, or kPointerPositionUnknown
   int32_t y = 0;
   uint32_t mouseData = 0;  // X button number in the high 16 bits for kWmXButton*
 };
