@@ -8,11 +8,13 @@
 #include "common/DataFolders.h"
 #include "common/DebugLog.h"
 #include "platform/RegisteredMessages.h"
+#include "platform/linux/InputCaptureChooser.h"
 #include "ui/DeviceProfileUI.h"
 #include "ui/LightControlUI.h"
 #include "ui/MacroControlUI.h"
 #include "ui/MpDevicePowerUI.h"
 #include "uilib/controls/StandardControls.h"
+#include "uilib/core/UIHost.h"
 #include "uilib/core/UIManager.h"
 #include "uilib/core/UIResourceManager.h"
 
@@ -128,6 +130,15 @@ std::optional<int> Application::Start() {
 
   m_main = std::make_unique<CMainWnd>(m_bus);
   m_main->SetStartHidden(m_options.hidden);
+  {
+    const CaptureStatus capture = InputCaptureChooser().Choose();
+    if (!capture.systemWide) DebugLog("input capture: %s", capture.limitation.c_str());
+    // Always queued: a sink may stop the capture from its callback.
+    m_inputCapture = InputCaptureChooser::Create(capture, [](std::function<void()> task) {
+      if (DuiLib::IUiHost* host = DuiLib::GetUiHost()) host->PostToUi(std::move(task));
+    });
+    m_main->SetInputCapture(m_inputCapture.get());
+  }
   const DuiLib::DWORD visible = m_options.hidden ? 0 : WS_VISIBLE;
   DuiLib::HWND hwnd = m_main->Create(nullptr, "KORVALEN",
                                      WS_POPUP | visible | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
@@ -152,9 +163,11 @@ int Application::Run() {
 void Application::Shutdown() {
   if (m_main) {
     // A window still open (loop ended another way) is closed through the same path as WM_CLOSE.
+    m_main->SetInputCapture(nullptr);
     if (IsWindow(m_main->GetHWND())) m_main->DestroyWindow();
     m_main.reset();
   }
+  m_inputCapture.reset();
   CResourceManager::GetInstance()->SetTextQueryInterface(nullptr);
   CResourceManager::GetInstance()->ResetResourceMap();
   m_fonts.Release();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/PrivateFonts.h"
+#include "platform/IInputCapture.h"
 #include "platform/IProgramBus.h"
 #include "uilib/core/UIHost.h"
 
@@ -57,6 +58,8 @@ class Application {
   AppOptions m_options;
   PrivateFonts m_fonts;
   std::unique_ptr<CMainWnd> m_main;
+  // Keyboard and mouse input for recording macros and capturing keys; outlives the window.
+  std::unique_ptr<IInputCapture> m_inputCapture;
 };
 
 }  // namespace korvalen

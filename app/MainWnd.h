@@ -209,6 +209,8 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
 
   // ---- Input capture (null: none; recording then locks the panel and nothing arrives) ----
   void SetInputCapture(IInputCapture* capture);
+  // The line the macro panel shows when recording cannot see the whole system; empty otherwise.
+  std::string CaptureLimitation() const;
 
   // ---- Macro page of the keyboard and the mouse (MainWndMacro.cpp) ----
   // The macro panel ("MacroControlItem") of a device's page, or null.

@@ -111,6 +111,13 @@ void CMainWnd::BindMacroPanel(CMarovexUSBDevice* device) {
   panel->LoadMacroList();
   panel->SelectMacro(panel->MacroNames().empty() ? -1 : 0);
   panel->SetRecordingLock(true);
+  panel->ShowCaptureLimitation(CaptureLimitation());
+}
+
+std::string CMainWnd::CaptureLimitation() const {
+  if (!m_inputCapture) return "Recording is not available: no keyboard or mouse input can be read.";
+  const CaptureStatus status = m_inputCapture->Status();
+  return status.systemWide ? std::string() : status.limitation;
 }
 
 void CMainWnd::ReloadMacroPanel(CMarovexUSBDevice* device) {
@@ -408,6 +415,10 @@ void CMainWnd::SetInputCapture(IInputCapture* capture) {
   if (m_inputCapture && m_inputCapture != capture) m_inputCapture->Stop();
   m_inputCapture = capture;
   m_keyCapture->SetCapture(capture);
+  // Without a capture the window is closing: its pages may be gone.
+  if (!capture) return;
+  if (CMacroControlUI* panel = ActiveMacroPanel())
+    panel->ShowCaptureLimitation(CaptureLimitation());
 }
 
 bool CMainWnd::StartRecording(RecordTiming timing, HookMode mode) {

@@ -557,4 +557,11 @@ void CMacroControlUI::RecordMouseEvent(MacroPlacement placement, const MouseInpu
   AfterRecord(m_recorder.RecordMouse(placement, input, m_events));
 }
 
+void CMacroControlUI::ShowCaptureLimitation(const std::string& text) {
+  DuiLib::CControlUI* hint = FindSubControl("macro_capture_hint");
+  if (!hint) return;
+  hint->SetText(text);
+  hint->SetVisible(!text.empty());
+}
+
 }  // namespace korvalen

@@ -83,6 +83,8 @@ class CMacroControlUI : public DuiLib::CHorizontalLayoutUI {
   void EndRecording();
   // False locks the panel for a recording: only the stop button takes clicks.
   void SetRecordingLock(bool enabled);
+  // One line over the record button when recording cannot see the whole system; empty hides it.
+  void ShowCaptureLimitation(const std::string& text);
   bool IsFixedDelaySelected();
   // The fixed delay from "macro_fixed_time_edit", limited to 65535 and written back.
   uint16_t ReadFixedDelay();
