@@ -236,6 +236,31 @@ TEST(QtRenderContextTest, AlignmentFlagsPlaceTheText) {
   }
 }
 
+// Key captions (small single lines) come from images kept between paints: the second paint is
+// the first one's pixels, the colour is part of what is kept, and the caption stays centred.
+TEST(QtRenderContextTest, SmallCaptionsPaintTheSameFromTheirKeptImage) {
+  const RECT key{20, 10, 60, 34};
+  auto paint = [&](ARGB colour) {
+    Canvas c(80, 44, kBlack);
+    c.ctx->DrawText(key, "F12", colour, Font(12), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    c.Done();
+    return std::make_pair(c.image.copy(), c.Ink());
+  };
+  const auto [first, ink] = paint(0xFFFF0000);
+  const auto [again, inkAgain] = paint(0xFFFF0000);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_EQ(first, again);
+  EXPECT_TRUE(QRect(20, 10, 40, 24).contains(ink));
+  EXPECT_NEAR(ink.left() - 20, 60 - (ink.right() + 1), 3);
+  const auto [white, inkWhite] = paint(0xFFFFFFFF);
+  EXPECT_EQ(inkWhite, ink);
+  for (int y = ink.top(); y <= ink.bottom(); ++y)
+    for (int x = ink.left(); x <= ink.right(); ++x) {
+      EXPECT_EQ(qGreen(first.pixel(x, y)), 0) << "a red caption inks only red";
+      EXPECT_EQ(qRed(white.pixel(x, y)), qGreen(white.pixel(x, y)));
+    }
+}
+
 TEST(QtRenderContextTest, WordBreakWrapsAndSingleLineDoesNot) {
   const std::string text = "one two three four five six seven";
   const RECT rc{0, 0, 70, 200};

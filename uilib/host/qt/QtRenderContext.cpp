@@ -196,6 +196,18 @@ std::string FontKey(const TFontInfo& font) {
   return key;
 }
 
+// Small single-line captions drawn once into an image of their own and then blitted: the
+// lighting preview repaints every key caption at every frame, and a blit costs a fraction of
+// laying glyphs out and blending them one by one.
+struct CaptionImages {
+  std::unordered_map<std::string, QImage> images;
+};
+
+CaptionImages& Captions() {
+  static CaptionImages captions;
+  return captions;
+}
+
 }  // namespace
 
 QtRenderContext::QtRenderContext(QPainter& painter) : m_painter(painter) {
@@ -254,7 +266,10 @@ void QtRenderContext::FillRoundRect(const RECT& rc, int radius, ARGB color) {
   const RoundRectMask& mask = RoundRectCoverage(r.width(), r.height(), radius);
   const uint32_t pixel = qPremultiply(static_cast<QRgb>(color));
   const int cw = mask.cornerWidth, ch = mask.cornerHeight;
-  if (cw == 0 || ch == 0) {
+  // A small shape (a key of the lighting preview) is one tinted image: each painter call costs
+  // more than tinting its few hundred pixels.
+  constexpr int kSmallArea = 48 * 48;
+  if (cw == 0 || ch == 0 || r.width() * r.height() <= kSmallArea) {
     TintCoverage(r, mask.coverage, pixel, QRect(0, 0, r.width(), r.height()));
     return;
   }
@@ -362,7 +377,36 @@ void QtRenderContext::DrawText(const RECT& rc, const std::string& text, ARGB col
   if (singleLine) {
     str.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QLatin1Char(' '));
     flags |= Qt::TextSingleLine;
-    const StaticTextEntry& line = LaidOutLine(str, qfont, r, flags, ellipsis, FontKey(font));
+    const std::string fontKey = FontKey(font);
+    const StaticTextEntry& line = LaidOutLine(str, qfont, r, flags, ellipsis, fontKey);
+    constexpr int kCaptionArea = 64 * 48;
+    const qreal ratio = m_painter.device() ? m_painter.device()->devicePixelRatioF() : 1.0;
+    if (!line.overflows && r.width() * r.height() <= kCaptionArea) {
+      std::string key = text;
+      key += '\0';
+      key += fontKey;
+      key += '\0';
+      key += std::to_string(flags) + "," + std::to_string(r.width()) + "," +
+             std::to_string(r.height()) + "," + std::to_string(color) + "," +
+             std::to_string(ratio) + (ellipsis ? "e" : "");
+      auto& images = Captions().images;
+      auto found = images.find(key);
+      if (found == images.end()) {
+        if (images.size() > 2048) images.clear();
+        QImage image(r.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+          QPainter painter(&image);
+          painter.setFont(qfont);
+          painter.setPen(ToQColor(color));
+          painter.drawStaticText(line.offset, line.text);
+        }
+        found = images.emplace(std::move(key), std::move(image)).first;
+      }
+      m_painter.drawImage(r.topLeft(), found->second);
+      return;
+    }
     m_painter.setFont(qfont);
     m_painter.setPen(ToQColor(color));
     if (line.overflows) {
