@@ -92,9 +92,10 @@ void CDeviceKeyButtonUI::PaintStatusImage(DuiLib::IRenderContext& ctx) {
     // repaints every key at every frame, and opaque fills cost a fraction of blended ones.
     const DuiLib::ARGB halo = DuiLib::BlendColor(under, LightArgb(255), alpha / 3);
     ctx.FillRoundRect(m_rcItem, radius, halo);
+    // A corner of a pixel or less is drawn square: a plain fill is the cheapest of all.
+    const int capRadius = radius - inset > 1 ? radius - inset : 0;
     if (!cap.IsEmpty())
-      ctx.FillRoundRect(cap, std::max(radius - inset, 0),
-                        DuiLib::BlendColor(halo, LightArgb(255), alpha));
+      ctx.FillRoundRect(cap, capRadius, DuiLib::BlendColor(halo, LightArgb(255), alpha));
   } else {
     CButtonUI::PaintStatusImage(ctx);
     if (lit) {

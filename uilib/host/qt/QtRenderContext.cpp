@@ -199,8 +199,32 @@ std::string FontKey(const TFontInfo& font) {
 // Small single-line captions drawn once into an image of their own and then blitted: the
 // lighting preview repaints every key caption at every frame, and a blit costs a fraction of
 // laying glyphs out and blending them one by one.
+struct CaptionKey {
+  std::string text;
+  std::string fontName;
+  int fontSize;
+  unsigned fontStyle;  // bold, underline, italic bits
+  UINT style;
+  int width;
+  int height;
+  ARGB colour;
+  qreal ratio;
+  bool operator==(const CaptionKey&) const = default;
+};
+
+struct CaptionKeyHash {
+  size_t operator()(const CaptionKey& k) const {
+    size_t h = std::hash<std::string>()(k.text);
+    for (size_t v : {std::hash<std::string>()(k.fontName), size_t(k.fontSize), size_t(k.fontStyle),
+                     size_t(k.style), size_t(k.width), size_t(k.height), size_t(k.colour),
+                     std::hash<qreal>()(k.ratio)})
+      h = h * 1000003u ^ v;
+    return h;
+  }
+};
+
 struct CaptionImages {
-  std::unordered_map<std::string, QImage> images;
+  std::unordered_map<CaptionKey, QImage, CaptionKeyHash> images;
 };
 
 CaptionImages& Captions() {
@@ -352,8 +376,6 @@ void QtRenderContext::DrawText(const RECT& rc, const std::string& text, ARGB col
                                const TFontInfo& font, UINT style) {
   const QRect r = ToQRect(rc);
   if (text.empty() || r.isEmpty() || IsInvisible(color)) return;
-  const QFont qfont = MakeFont(font);
-  QString str = QString::fromStdString(text);
 
   int flags = 0;
   if (style & DT_CENTER) {
@@ -374,38 +396,50 @@ void QtRenderContext::DrawText(const RECT& rc, const std::string& text, ARGB col
   const bool wrap = (style & DT_WORDBREAK) != 0 && !singleLine;
   const bool ellipsis = (style & DT_END_ELLIPSIS) != 0;
 
+  constexpr int kCaptionArea = 64 * 48;
+  const qreal ratio = m_painter.device() ? m_painter.device()->devicePixelRatioF() : 1.0;
+  const bool caption = singleLine && r.width() * r.height() <= kCaptionArea;
+  CaptionKey captionKey;
+  if (caption) {
+    captionKey = {
+        text,       font.sFontName,
+        font.iSize, (font.bBold ? 1u : 0u) | (font.bUnderline ? 2u : 0u) | (font.bItalic ? 4u : 0u),
+        style,      r.width(),
+        r.height(), color,
+        ratio};
+    auto& images = Captions().images;
+    if (auto found = images.find(captionKey); found != images.end()) {
+      if (!found->second.isNull()) {
+        m_painter.drawImage(r.topLeft(), found->second);
+        return;
+      }
+    }
+  }
+  const QFont qfont = MakeFont(font);
+  QString str = QString::fromStdString(text);
   if (singleLine) {
     str.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QLatin1Char(' '));
     flags |= Qt::TextSingleLine;
-    const std::string fontKey = FontKey(font);
-    const StaticTextEntry& line = LaidOutLine(str, qfont, r, flags, ellipsis, fontKey);
-    constexpr int kCaptionArea = 64 * 48;
-    const qreal ratio = m_painter.device() ? m_painter.device()->devicePixelRatioF() : 1.0;
-    if (!line.overflows && r.width() * r.height() <= kCaptionArea) {
-      std::string key = text;
-      key += '\0';
-      key += fontKey;
-      key += '\0';
-      key += std::to_string(flags) + "," + std::to_string(r.width()) + "," +
-             std::to_string(r.height()) + "," + std::to_string(color) + "," +
-             std::to_string(ratio) + (ellipsis ? "e" : "");
+    const StaticTextEntry& line = LaidOutLine(str, qfont, r, flags, ellipsis, FontKey(font));
+    if (caption) {
       auto& images = Captions().images;
-      auto found = images.find(key);
-      if (found == images.end()) {
-        if (images.size() > 2048) images.clear();
-        QImage image(r.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+      if (images.size() > 2048) images.clear();
+      // Text wider or taller than its rectangle is drawn clipped below, and remembered as such.
+      QImage image;
+      if (!line.overflows) {
+        image = QImage(r.size() * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
-        {
-          QPainter painter(&image);
-          painter.setFont(qfont);
-          painter.setPen(ToQColor(color));
-          painter.drawStaticText(line.offset, line.text);
-        }
-        found = images.emplace(std::move(key), std::move(image)).first;
+        QPainter painter(&image);
+        painter.setFont(qfont);
+        painter.setPen(ToQColor(color));
+        painter.drawStaticText(line.offset, line.text);
       }
-      m_painter.drawImage(r.topLeft(), found->second);
-      return;
+      auto kept = images.emplace(std::move(captionKey), std::move(image)).first;
+      if (!kept->second.isNull()) {
+        m_painter.drawImage(r.topLeft(), kept->second);
+        return;
+      }
     }
     m_painter.setFont(qfont);
     m_painter.setPen(ToQColor(color));

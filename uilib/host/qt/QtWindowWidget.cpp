@@ -86,7 +86,7 @@ QtWindowWidget::QtWindowWidget(CWindowWnd* owner, const TWindowCreateParams& par
     if (m_pendingWhole)
       update();
     else if (!m_pendingPaint.isEmpty())
-      update(m_pendingPaint);
+      UpdateArea(m_pendingPaint.boundingRect());
     m_pendingWhole = false;
     m_pendingPaint = QRegion();
   });
@@ -202,7 +202,7 @@ void QtWindowWidget::RequestPaint(const QRect& area) {
     if (m_pendingWhole || area.isEmpty())
       update();
     else
-      update(m_pendingPaint + area);
+      UpdateArea((m_pendingPaint + area).boundingRect());
     m_pendingWhole = false;
     m_pendingPaint = QRegion();
     return;
@@ -211,7 +211,7 @@ void QtWindowWidget::RequestPaint(const QRect& area) {
     if (area.isEmpty())
       update();
     else
-      update(area);
+      UpdateArea(area);
     return;
   }
   if (area.isEmpty())
@@ -224,7 +224,16 @@ void QtWindowWidget::RequestPaint(const QRect& area) {
   }
 }
 
+void QtWindowWidget::UpdateArea(const QRect& area) {
+  // One rectangle around everything that waits: a region of many small rectangles (the keys of
+  // the lighting preview) makes every fill of the paint clip against each of them, which costs
+  // more than painting the space between them.
+  m_dirtyBounds |= area;
+  update(m_dirtyBounds);
+}
+
 void QtWindowWidget::paintEvent(QPaintEvent* event) {
+  m_dirtyBounds = QRect();
   m_sinceLastPaint.start();
   if (m_owner == nullptr) return;
   QPainter painter(this);

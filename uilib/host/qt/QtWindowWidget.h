@@ -46,6 +46,7 @@ class QtWindowWidget : public QWidget {
  protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void UpdateArea(const QRect& area);
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -82,6 +83,7 @@ class QtWindowWidget : public QWidget {
   bool m_captured = false;
   bool m_wasMinimized = false;
   QElapsedTimer m_sinceLastPaint;
+  QRect m_dirtyBounds;   // asked for since the last paint
   int m_inputDepth = 0;  // > 0 while an input event is being handled
   QTimer m_frameTimer;
   QRegion m_pendingPaint;
