@@ -63,10 +63,6 @@ std::optional<MacroPlacement> PlacementOf(HookMode mode) {
   }
 }
 
-bool IsRecordingMode(HookMode mode) {
-  return PlacementOf(mode).has_value();
-}
-
 // Whether the control and every container around it are visible.
 bool IsShown(CControlUI* control) {
   for (CControlUI* c = control; c; c = c->GetParent())

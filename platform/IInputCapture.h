@@ -21,6 +21,12 @@ enum class HookMode : int {
   RecordReplace = 32,  // recording: replace the selected event
 };
 
+// The four modes that record into the macro editor.
+inline bool IsRecordingMode(HookMode mode) {
+  return mode == HookMode::RecordAppend || mode == HookMode::RecordBefore ||
+         mode == HookMode::RecordAfter || mode == HookMode::RecordReplace;
+}
+
 enum class CaptureSource {
   None,       // nothing can capture (no session, nothing readable)
   XInput2,    // X11 raw events, no privileges needed

@@ -9,11 +9,6 @@
 namespace korvalen {
 namespace {
 
-bool IsRecording(HookMode mode) {
-  return mode == HookMode::RecordAppend || mode == HookMode::RecordBefore ||
-         mode == HookMode::RecordAfter || mode == HookMode::RecordReplace;
-}
-
 bool IsLockKey(uint32_t vk) {
   return vk == kVkCapital || vk == kVkNumLock || vk == kVkScroll;
 }
@@ -83,7 +78,7 @@ bool OwnWindowCapture::OnKey(QEvent* event) {
 }
 
 void OwnWindowCapture::OnButton(QEvent* event) {
-  if (!IsRecording(mode_)) return;
+  if (!IsRecordingMode(mode_)) return;
   const auto* mouse = static_cast<QMouseEvent*>(event);
   const bool press = event->type() != QEvent::MouseButtonRelease;
   MouseInputEvent out;
