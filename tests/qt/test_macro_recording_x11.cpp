@@ -120,6 +120,28 @@ class MacroRecordingOnX11Window : public testing::SimulatedMainWindowFixture {
   bool Xdotool(const std::vector<std::string>& args) {
     return korvalen_qt_test::RunXdotool(xdotool_, display_, args);
   }
+  // A real click at the middle of the control, the pointer moved there first.
+  bool ClickOnScreen(const std::string& name) {
+    CControlUI* c = Control(name);
+    if (!c) return false;
+    window->GetPaintManager().UpdateLayout();
+    const RECT rc = c->GetPos();
+    const RECT bounds = window->GetPaintManager().GetHostWindow()->GetBounds();
+    const int x = bounds.left + (rc.left + rc.right) / 2;
+    const int y = bounds.top + (rc.top + rc.bottom) / 2;
+    return rc.left < rc.right &&
+           Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+  }
+  // Whether another client can take the keyboard now.
+  int GrabFromAnotherClient() {
+    Display* other = XOpenDisplay(display_.c_str());
+    if (!other) return -1;
+    const int rc = XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync,
+                                 GrabModeAsync, CurrentTime);
+    if (rc == GrabSuccess) XUngrabKeyboard(other, CurrentTime);
+    XCloseDisplay(other);
+    return rc;
+  }
   // One input from xdotool after a pause of its own (the user's pause the recording measures),
   // then the UI loop until its row is there.
   void Input(const std::vector<std::string>& action, int rowsAfter) {
@@ -147,19 +169,22 @@ TEST_F(MacroRecordingOnX11Window, RecordedInputReachesTheKeyboard) {
   const std::string name = panel->MacroNames().at(static_cast<size_t>(macro));
   ASSERT_FALSE(panel->IsFixedDelaySelected()) << "recording takes the real time";
 
+  // The record button is clicked on the screen; its own click is not recorded.
+  ASSERT_TRUE(ClickOnScreen("macro_btn_starredio"));
+  ASSERT_TRUE(PumpUntil([&] { return window->IsRecording(); }, 10000));
+  ASSERT_EQ(capture->ActiveMode(), HookMode::RecordAppend);
+  EXPECT_EQ(GrabFromAnotherClient(), GrabSuccess) << "recording never grabs";
   // The pointer waits away from the window: the click is the user's click elsewhere.
   ASSERT_TRUE(Xdotool({"mousemove", "950", "700"}));
-  Click("macro_btn_starredio");
-  ASSERT_TRUE(window->IsRecording());
-  ASSERT_EQ(capture->ActiveMode(), HookMode::RecordAppend);
   Input({"keydown", "a"}, 1);
   Input({"keyup", "a"}, 2);
   Input({"keydown", "b"}, 3);
   Input({"keyup", "b"}, 4);
   Input({"mousedown", "1"}, 5);
   Input({"mouseup", "1"}, 6);
-  Click("macro_btn_stopredio");
-  EXPECT_FALSE(window->IsRecording());
+  // The stop button's click ends the recording and is no row.
+  ASSERT_TRUE(ClickOnScreen("macro_btn_stopredio"));
+  ASSERT_TRUE(PumpUntil([&] { return !window->IsRecording(); }, 10000));
   EXPECT_EQ(capture->ActiveMode(), HookMode::None);
   EXPECT_EQ(Rows(), 6) << "nothing after the stop";
 
