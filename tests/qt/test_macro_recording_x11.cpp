@@ -54,16 +54,19 @@ constexpr int kKeyPage = 2;
 constexpr int kKeyQ = 43;
 constexpr int kMacroCategory = 9;
 
-// The Qt host, answering each message box with its confirm button once its loop runs.
+// The Qt host, answering each message box with its confirm button once its loop runs, and
+// keeping the texts it showed.
 class AnsweringQtHost : public QtUiHost {
  public:
   void RunModalLoop(CWindowWnd* window) override {
-    PostToUi([window] {
+    PostToUi([this, window] {
       CPaintManagerUI& pm = static_cast<WindowImplBase*>(window)->GetPaintManager();
+      if (CControlUI* text = pm.FindControl("MessageText")) boxes.push_back(text->GetRawText());
       if (CControlUI* confirm = pm.FindControl("confirm_btn")) confirm->Activate();
     });
     QtUiHost::RunModalLoop(window);
   }
+  std::vector<std::string> boxes;
 };
 
 class MacroRecordingOnX11Window : public testing::SimulatedMainWindowFixture {
@@ -166,6 +169,7 @@ TEST_F(MacroRecordingOnX11Window, RecordedInputReachesTheKeyboard) {
   Click("macro_btn_name_add");
   const int macro = panel->GetSelectedMacro();
   ASSERT_GE(macro, 0);
+  EXPECT_EQ(qtHost.boxes, (std::vector<std::string>{"message_text_28"}));
   const std::string name = panel->MacroNames().at(static_cast<size_t>(macro));
   ASSERT_FALSE(panel->IsFixedDelaySelected()) << "recording takes the real time";
 
@@ -267,6 +271,7 @@ TEST_F(MacroRecordingOnX11Window, RecordedInputReachesTheKeyboard) {
   ASSERT_GE(map.size(), at + 3);
   EXPECT_EQ(map[at], 0x70);
   EXPECT_EQ(map[at + 1], macro);
+  EXPECT_EQ(qtHost.boxes.size(), 1u) << "no message after the question before adding";
 }
 
 // The first run: the server, and the second run of this program on it.
@@ -291,6 +296,7 @@ TEST(MacroRecordingX11, RecordedInputReachesTheKeyboard) {
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     ::setenv("XDG_SESSION_TYPE", "x11", 1);
     ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("GTEST_OUTPUT");  // the first run's report is its own
     const int out = ::open(runLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(out, STDERR_FILENO);
