@@ -132,7 +132,7 @@ std::optional<int> Application::Start() {
   m_main->SetStartHidden(m_options.hidden);
   {
     const CaptureStatus capture = InputCaptureChooser().Choose();
-    if (!capture.systemWide) DebugLog("input capture: %s", capture.limitation.c_str());
+    DebugLog("%s", InputCaptureChooser::Describe(capture).c_str());
     // Always queued: a sink may stop the capture from its callback.
     m_inputCapture = InputCaptureChooser::Create(capture, [](std::function<void()> task) {
       if (DuiLib::IUiHost* host = DuiLib::GetUiHost()) host->PostToUi(std::move(task));

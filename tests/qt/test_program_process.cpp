@@ -55,6 +55,23 @@ TEST(ProgramProcess, MainWindowInARealX11WindowIsSavedWithRealContent) {
   EXPECT_GT(light, 50) << "no hint text drawn in the device area";
 }
 
+// On an X11 display the program records through XInput2, and its debug log says so.
+TEST(ProgramProcess, OnAnX11DisplayTheLogNamesTheXInput2Capture) {
+  if (!HaveTool("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  RunResult run = RunScript(
+      "unset WAYLAND_DISPLAY; export XDG_SESSION_TYPE=x11; "
+      "QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1280x800x24' "
+      "dbus-run-session -- \"$KORVALEN\" --simulate --debug --screenshot=" +
+          dir.filePath("main.png"),
+      dir);
+  ASSERT_TRUE(run.finished) << run.output.toStdString();
+  ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(run.output.contains("input capture: XInput2 (system-wide)"))
+      << run.output.toStdString();
+}
+
 TEST(ProgramProcess, SecondInstanceRaisesTheFirstAndExitsZero) {
   if (!HaveTool("dbus-run-session") || !HaveTool("dbus-send"))
     GTEST_SKIP() << "dbus tools are not installed";

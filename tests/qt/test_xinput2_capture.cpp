@@ -4,12 +4,7 @@
 // reaches a sink.
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -32,23 +27,12 @@
 #undef Status
 #undef Bool
 
+#include "test_xvfb_server.h"
+
 namespace korvalen {
 namespace {
 
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    const size_t end = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
-    const std::string full = dir + "/" + name;
-    if (!dir.empty() && ::access(full.c_str(), X_OK) == 0) return full;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return {};
-}
+using korvalen_qt_test::FindProgram;
 
 // Tasks the capture posts for the UI thread; the test runs them when it pumps.
 class Poster {
@@ -104,51 +88,10 @@ class XInput2CaptureTest : public ::testing::Test {
  protected:
   // Starts Xvfb on a free display; the display name, or empty when it did not come up.
   static std::string StartServer(const std::string& xvfb, pid_t* pid) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    *pid = ::fork();
-    if (*pid == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that dies takes its server along
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      const int log = ::open(kServerLog, O_WRONLY | O_CREAT | O_APPEND, 0600);
-      ::dup2(log, STDERR_FILENO);
-      ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
-              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    // Xvfb writes the display number once it accepts connections. Without -noreset it would
-    // restart, refusing clients for a moment, each time the last client leaves.
-    std::string number;
-    for (int i = 0; i < 200 && number.find('\n') == std::string::npos; ++i) {
-      pollfd written{fds[0], POLLIN, 0};
-      if (::poll(&written, 1, 100) <= 0) continue;  // nothing yet, or a signal came
-      char buffer[32];
-      const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-      if (n == 0) break;  // the server ended
-      if (n > 0) number.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fds[0]);
-    if (number.find('\n') == std::string::npos) return {};
-    const std::string display = ":" + std::to_string(std::atoi(number.c_str()));
-    // Ready when a client gets in.
-    for (int i = 0; i < 200; ++i) {
-      if (Display* probe = XOpenDisplay(display.c_str())) {
-        XCloseDisplay(probe);
-        return display;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return {};
+    return korvalen_qt_test::StartXvfb(xvfb, kServerLog, "640x480x24", pid);
   }
 
-  static void StopServer(pid_t* pid) {
-    if (*pid <= 0) return;
-    ::kill(*pid, SIGTERM);
-    ::waitpid(*pid, nullptr, 0);
-    *pid = -1;
-  }
+  static void StopServer(pid_t* pid) { korvalen_qt_test::StopXvfb(pid); }
 
   static void SetUpTestSuite() {
     xvfb_ = FindProgram("Xvfb");
@@ -168,17 +111,7 @@ class XInput2CaptureTest : public ::testing::Test {
 
   // Runs xdotool with `args` on the test display; true when it succeeded.
   static bool Xdotool(const std::vector<std::string>& args) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::setenv("DISPLAY", display_.c_str(), 1);
-      std::vector<char*> argv{const_cast<char*>("xdotool")};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(xdotool_.c_str(), argv.data());
-      ::_exit(127);
-    }
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return korvalen_qt_test::RunXdotool(xdotool_, display_, args);
   }
 
   // Pumps the posted tasks until `done`; the guard only ends a test that would hang.

@@ -35,8 +35,8 @@ class SimulatedMainWindowFixture : public ProgramFixture {
     window = std::make_unique<CMainWnd>(nullptr);
     window->SetWorkersEnabled(workers);
     window->SetSleepFunction([](int) {});
-    ASSERT_TRUE(
-        window->Create(nullptr, "KORVALEN", DuiLib::WS_POPUP | DuiLib::WS_VISIBLE, 0, 0, 800, 572));
+    ASSERT_TRUE(window->Create(nullptr, "KORVALEN", DuiLib::WS_POPUP | DuiLib::WS_VISIBLE, 0, 0, 0,
+                               CMainWnd::kWidth, CMainWnd::kHeight));
   }
   void TearDown() override {
     host.SetModalDriver(nullptr);

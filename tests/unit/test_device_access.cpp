@@ -177,7 +177,8 @@ class HidrawDeviceAccessTest : public testing::ProgramFixture {
     window = std::make_unique<CMainWnd>(nullptr);
     window->SetWorkersEnabled(false);
     window->SetSleepFunction([](int) {});
-    ASSERT_TRUE(window->Create(nullptr, "KORVALEN", WS_POPUP | WS_VISIBLE, 0, 0, 800, 572));
+    ASSERT_TRUE(window->Create(nullptr, "KORVALEN", WS_POPUP | WS_VISIBLE, 0, 0, 0,
+                               CMainWnd::kWidth, CMainWnd::kHeight));
   }
   void TearDown() override {
     if (window && IsWindow(window->GetHWND())) window->DestroyWindow();
