@@ -332,6 +332,7 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   std::unique_ptr<IInputSink> m_captureSink;
   HookMode m_recordingMode = HookMode::None;
   CMacroControlUI* m_recordingPanel = nullptr;
+  CMarovexUSBDevice* m_recordingDevice = nullptr;  // the device of m_recordingPanel
   // The profile panel the recording disabled, enabled again whichever page shows by then.
   CDeviceProfileUI* m_recordingProfiles = nullptr;
   DuiLib::HWND m_macroMenu = nullptr;

@@ -423,6 +423,7 @@ bool CMainWnd::StartRecording(RecordTiming timing, HookMode mode) {
   if (!panel || IsRecording() || panel->GetSelectedMacro() < 0) return false;
   panel->BeginRecording(timing);
   m_recordingPanel = panel;
+  m_recordingDevice = ActiveDevice();
   SetRecordingHooks(mode, true);
   return true;
 }
@@ -433,6 +434,7 @@ void CMainWnd::StopRecording() {
   panel->EndRecording();
   SetRecordingHooks(HookMode::RecordAppend, false);
   m_recordingPanel = nullptr;
+  m_recordingDevice = nullptr;
   SaveMacro(panel);
 }
 
@@ -487,8 +489,9 @@ void CMainWnd::OnCaptureLost(const std::string& reason) {
 
 void CMainWnd::FollowRecordingPage() {
   if (!m_recordingPanel) return;
-  // No capture outlives the page it records for: another device or another tab.
-  if (ActiveMacroPanel() != m_recordingPanel || !IsShown(m_recordingPanel)) StopRecording();
+  // No capture outlives the page it records for: another device or another tab. The device is
+  // compared rather than its panel, whose search through the page is too slow for every event.
+  if (ActiveDevice() != m_recordingDevice || !IsShown(m_recordingPanel)) StopRecording();
 }
 
 }  // namespace korvalen

@@ -17,6 +17,14 @@
 // save has reached the keyboard; each save's time from the click to the last transfer is
 // reported as save_to_keyboard_*_ms.
 //
+// With "recording" the keyboard's macro page is shown with a macro selected and recording is
+// started in the record-time mode through the record button, while 1000 pointer moves a second,
+// a right click and a key stroke every 100 ms are made: under an X server (xcb) through XTEST on
+// a connection of the generator's own, in a corner of the screen away from the window, and seen
+// by the program's own input capture; with "synthetic-capture", or without an X server, by a
+// capture double that posts every one of them, moves included, to the UI thread as the real
+// backends post what they report. The rows recorded by the end are printed as recorded_rows.
+//
 // Prints percentiles; the last line is input_to_paint_p99_ms=<n>.
 
 #include <QApplication>
@@ -25,12 +33,14 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Application.h"
 #include "app/MainWnd.h"
+#include "bench/SyntheticInputCapture.h"
 #include "device/KeyboardMacroImage.h"
 #include "device/MarovexKeyboardDevice.h"
 #include "device/MarovexUSBDevice.h"
@@ -38,9 +48,16 @@
 #include "macro/MacroFile.h"
 #include "macro/MacroList.h"
 #include "sim/SimulatedSetup.h"
+#include "ui/MacroControlUI.h"
+#include "uilib/controls/UIList.h"
+#include "uilib/controls/UIOption.h"
 #include "uilib/core/UIManager.h"
 #include "uilib/host/qt/QtHostWindow.h"
 #include "uilib/host/qt/QtUiHost.h"
+
+#ifdef KORVALEN_BENCH_XTEST
+#include "bench/XTestInputGenerator.h"
+#endif
 
 namespace {
 
@@ -141,15 +158,60 @@ bool FillMacroMemory(korvalen::CMarovexKeyboardDevice* keyboard) {
   return WriteMacroList(folder, list, JsonFileState::Absent) == 0;
 }
 
+constexpr int kKeyboardRow = 1;
+constexpr int kMacroTab = 3;
+constexpr int kRecordMovesPerSecond = 1000;
+constexpr int kRecordStrokeEveryMs = 100;
+
+// Shows the keyboard's macro page with a macro selected (one is made when there is none) and
+// clicks the record button in the record-time mode. Null until the keyboard is ready for it.
+korvalen::CMacroControlUI* StartRecordingOnKeyboard(korvalen::CMainWnd* window) {
+  using namespace korvalen;
+  CMarovexKeyboardDevice* keyboard = nullptr;
+  for (CMarovexUSBDevice* device : window->DevicesOfKind(kKeyboardRow))
+    if (auto* k = dynamic_cast<CMarovexKeyboardDevice*>(device); k && k->IsProfileLoaded())
+      keyboard = k;
+  if (!keyboard) return nullptr;
+  window->ShowEntry(kKeyboardRow, true, true);
+  keyboard->SetFunctionPage(kMacroTab);
+  CMacroControlUI* panel = CMainWnd::MacroPanelOf(keyboard);
+  if (!panel) return nullptr;
+  if (panel->MacroNames().empty()) {
+    const std::string folder = keyboard->UserDataFolder();
+    const std::string id = "2026_01_01_00_00_00_000";
+    CMacroList list;
+    list.Append("Recorded", id);
+    if (WriteMacroFile(MacroFilePath(folder, id), MacroFileDocument("Recorded", id, {})) != 0 ||
+        WriteMacroList(folder, list, JsonFileState::Absent) != 0)
+      return nullptr;
+    panel->ReloadMacroList();
+  }
+  panel->SelectMacro(0);
+  if (DuiLib::CControlUI* c = keyboard->FindSubControl("macro_check_time"))
+    if (auto* fixed = static_cast<DuiLib::COptionUI*>(c->GetInterface("Option")))
+      fixed->Selected(false);
+  DuiLib::CControlUI* record = keyboard->FindSubControl("macro_btn_starredio");
+  if (!record || !record->Activate() || !window->IsRecording()) return nullptr;
+  return panel;
+}
+
+int RecordedRows(korvalen::CMacroControlUI* panel) {
+  DuiLib::CControlUI* c = panel ? panel->FindSubControl("macro_action_list") : nullptr;
+  auto* list = c ? static_cast<DuiLib::CListUI*>(c->GetInterface("List")) : nullptr;
+  return list ? list->GetCount() : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   const int movesPerSecond = argc > 2 ? std::max(1, std::atoi(argv[2])) : 25;
-  bool uiThreadIo = false, saveToKeyboard = false;
+  bool uiThreadIo = false, saveToKeyboard = false, recording = false, syntheticCapture = false;
   for (int i = 3; i < argc; ++i) {
     uiThreadIo |= std::string(argv[i]) == "ui-thread-io";
     saveToKeyboard |= std::string(argv[i]) == "save-to-keyboard";
+    recording |= std::string(argv[i]) == "recording";
+    syntheticCapture |= std::string(argv[i]) == "synthetic-capture";
   }
   qputenv("QT_QPA_PLATFORM",
           qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -171,13 +233,27 @@ int main(int argc, char** argv) {
   korvalen::AppOptions options;
   options.simulate = true;
   int exitCode = 0;
+#ifndef KORVALEN_BENCH_XTEST
+  syntheticCapture = true;
+#endif
+  if (recording && QGuiApplication::platformName() != "xcb") syntheticCapture = true;
   {
+    // Outlives the window, which holds it while recording.
+    std::unique_ptr<korvalen::SyntheticInputCapture> synthetic;
+    if (recording && syntheticCapture)
+      synthetic = std::make_unique<korvalen::SyntheticInputCapture>(
+          [&host](std::function<void()> task) { host.PostToUi(std::move(task)); },
+          kRecordMovesPerSecond, kRecordStrokeEveryMs);
+#ifdef KORVALEN_BENCH_XTEST
+    std::unique_ptr<korvalen::XTestInputGenerator> generator;
+#endif
     korvalen::Application application(host, nullptr, options);
     if (auto early = application.Start()) {
       std::fprintf(stderr, "korvalen_responsiveness: the program did not start\n");
       return 1;
     }
     korvalen::CMainWnd* window = application.MainWindow();
+    if (synthetic) window->SetInputCapture(synthetic.get());
     if (uiThreadIo) {
       // Panels made later (pad, headset) are stopped when they appear.
       QTimer* stopper = new QTimer(&app);
@@ -234,21 +310,81 @@ int main(int argc, char** argv) {
         });
       }
     });
-    // The devices connect and start streaming first.
-    QTimer::singleShot(2000, [&] {
+    korvalen::CMacroControlUI* recordingPanel = nullptr;
+    int recordedRows = -1;
+    auto measure = [&] {
       moves.start(1000 / movesPerSecond);
       settings.start(saveToKeyboard ? 10 : 500);
+      QTimer::singleShot(seconds * 1000, [&] {
+        moves.stop();
+        settings.stop();
+        if (recordingPanel) {
+          recordedRows = RecordedRows(recordingPanel);
+#ifdef KORVALEN_BENCH_XTEST
+          if (generator) generator->Stop();
+#endif
+          window->StopRecording();
+        }
+        window->Close(0);
+      });
+    };
+    // Polls until the keyboard's macro page can record, for at most ten seconds.
+    QTimer recordStarter;
+    int recordTries = 0;
+    QObject::connect(&recordStarter, &QTimer::timeout, [&] {
+      recordingPanel = StartRecordingOnKeyboard(window);
+      if (!recordingPanel && ++recordTries < 200) return;
+      recordStarter.stop();
+      if (!recordingPanel) {
+        std::fprintf(stderr, "korvalen_responsiveness: recording did not start\n");
+        window->Close(0);
+        return;
+      }
+#ifdef KORVALEN_BENCH_XTEST
+      if (!syntheticCapture) {
+        generator = std::make_unique<korvalen::XTestInputGenerator>(
+            std::string(), kRecordMovesPerSecond, kRecordStrokeEveryMs,
+            korvalen::XTestInputGenerator::Area{10, 10, 100});
+        std::string error;
+        if (!generator->Start(&error)) {
+          std::fprintf(stderr, "korvalen_responsiveness: XTEST: %s\n", error.c_str());
+          window->Close(0);
+          return;
+        }
+      }
+#endif
+      measure();
     });
-    QTimer::singleShot(2000 + seconds * 1000, [&] {
-      moves.stop();
-      settings.stop();
-      window->Close(0);
+    // The devices connect and start streaming first.
+    QTimer::singleShot(2000, [&] {
+      if (recording)
+        recordStarter.start(50);
+      else
+        measure();
     });
     exitCode = application.Run();
     application.Shutdown();
 
     const std::vector<double>& l = probe.Latencies();
     std::printf("moves=%zu paints=%d\n", l.size(), probe.Paints());
+    if (recording) {
+      std::printf("recording_capture=%s\n", syntheticCapture ? "synthetic" : "xinput2-xtest");
+      uint64_t sentMoves = 0, sentStrokes = 0;
+      if (synthetic) {
+        sentMoves = synthetic->PostedMoves();
+        sentStrokes = synthetic->PostedStrokes();
+      }
+#ifdef KORVALEN_BENCH_XTEST
+      if (generator) {
+        sentMoves = generator->SentMoves();
+        sentStrokes = generator->SentStrokes();
+      }
+#endif
+      std::printf("recording_input_moves=%llu presses_and_releases=%llu\n",
+                  static_cast<unsigned long long>(sentMoves),
+                  static_cast<unsigned long long>(sentStrokes));
+      std::printf("recorded_rows=%d\n", recordedRows);
+    }
     if (saveToKeyboard) {
       std::printf("saves=%zu\n", saves.size());
       std::printf("save_to_keyboard_p50_ms=%.1f\n", Percentile(saves, 50));

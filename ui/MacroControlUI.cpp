@@ -324,7 +324,7 @@ void CMacroControlUI::ShowRow(CListContainerElementUI* row, const MacroEditRow& 
   delay->SetText(data.delayText);
 }
 
-void CMacroControlUI::SyncRows() {
+void CMacroControlUI::SyncRows(bool scroll) {
   CListUI* list = ActionList();
   if (!list) return;
   const std::vector<MacroEditRow>& rows = m_events.Rows();
@@ -344,17 +344,19 @@ void CMacroControlUI::SyncRows() {
     ShowRow(row, rows[i]);
     m_shown[i] = rows[i];
   }
-  SelectShownEvent();
+  SelectShownEvent(scroll);
 }
 
-void CMacroControlUI::SelectShownEvent() {
+void CMacroControlUI::SelectShownEvent(bool scroll) {
   CListUI* list = ActionList();
   if (!list) return;
   const int selected = m_events.Selected();
   if (selected < 0)
     list->UnSelectAll();
-  else if (list->GetCurSel() != selected)
+  else if (list->GetCurSel() != selected && scroll)
     list->SelectItem(selected, false, false);
+  else if (list->GetCurSel() != selected)
+    list->SelectItemInPlace(selected);
 }
 
 void CMacroControlUI::ReadDelayEdits() {
@@ -455,7 +457,10 @@ bool CMacroControlUI::InsertMove(MacroMove move) {
 }
 
 void CMacroControlUI::StartScrollTimer() {
-  if (m_pManager) m_pManager->SetTimer(this, kScrollTimer, kScrollDelayMs);
+  // A timer already pending is left to run, so rows recorded in a steady stream are followed
+  // every kScrollDelayMs instead of only once the stream pauses.
+  if (m_pManager && !m_pManager->HasTimer(this, kScrollTimer))
+    m_pManager->SetTimer(this, kScrollTimer, kScrollDelayMs);
 }
 
 void CMacroControlUI::ScrollToSelection() {
@@ -542,7 +547,8 @@ std::optional<MacroScreenRect> CMacroControlUI::StopButtonRect() const {
 
 void CMacroControlUI::AfterRecord(const RecordOutcome& outcome) {
   if (outcome.result == RecordResult::Dropped) return;
-  SyncRows();
+  // Scrolling lays out every row; once per scroll timer is enough while input streams in.
+  SyncRows(false);
   if (outcome.result != RecordResult::Replaced) StartScrollTimer();
 }
 

@@ -104,13 +104,14 @@ class CMacroControlUI : public DuiLib::CHorizontalLayoutUI {
   DuiLib::CEditUI* Edit(std::string_view name) const;
   DuiLib::CControlUI* Control(std::string_view name) const;
   void EnableMacroTools(bool enabled);
-  // Shows the model: rows are updated in place, added or removed at the end.
-  void SyncRows();
+  // Shows the model: rows are updated in place, added or removed at the end. Without `scroll` the
+  // selected row is not brought into view: the scroll timer does that once for many changes.
+  void SyncRows(bool scroll = true);
   void ShowRow(DuiLib::CListContainerElementUI* row, const MacroEditRow& data);
   DuiLib::CListContainerElementUI* CreateRow();
   // The delay edits' texts into the model.
   void ReadDelayEdits();
-  void SelectShownEvent();
+  void SelectShownEvent(bool scroll = true);
   void TakeListSelection();
   void ScrollToRow(int row);
   void StartScrollTimer();

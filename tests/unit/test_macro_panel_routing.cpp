@@ -307,6 +307,34 @@ TEST_F(MacroPanelRoutingTest, TheClickOnTheStopButtonIsNotRecorded) {
                                                      {kMacroMouseButton, 0x02, false, 0}}));
 }
 
+TEST_F(MacroPanelRoutingTest, RecordedRowsAreBroughtIntoViewByTheScrollTimerAlsoInASteadyStream) {
+  AddMacro();
+  Click("macro_btn_starredio");
+  window->GetPaintManager().UpdateLayout();
+  auto* list = static_cast<CListUI*>(Control("macro_action_list")->GetInterface("List"));
+  auto lastRowShown = [&] {
+    const RECT row = list->GetItemAt(list->GetCount() - 1)->GetPos();
+    const RECT body = list->GetList()->GetPos();
+    return row.top >= body.top && row.bottom <= body.bottom;
+  };
+  // Strokes closer together than the timer's delay, for longer than the list shows: the list
+  // follows while they come, not only once they pause.
+  for (int i = 0; i < 60; ++i) {
+    capture.Key(0x1E, i % 2 == 0);
+    host.AdvanceTime(CMacroControlUI::kScrollDelayMs / 3);
+  }
+  ASSERT_EQ(Rows(), 60);
+  const int followed = list->GetScrollPos().cy;
+  EXPECT_GT(followed, 0);
+  // One row more: the scroll (which lays out every row) waits for the timer.
+  capture.Key(0x1E, true);
+  EXPECT_EQ(list->GetScrollPos().cy, followed);
+  EXPECT_EQ(list->GetCurSel(), 60);
+  host.AdvanceTime(CMacroControlUI::kScrollDelayMs + 10);
+  window->GetPaintManager().UpdateLayout();
+  EXPECT_TRUE(lastRowShown());
+}
+
 TEST_F(MacroPanelRoutingTest, RenamingShowsTheRefusalsAndKeepsTheKeyPanelInStep) {
   AddMacro();
   AddMacro();

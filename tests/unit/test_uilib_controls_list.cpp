@@ -129,6 +129,21 @@ TEST_F(ListTest, SelectionMarksExactlyOneRowAndFollowsRemovals) {
   EXPECT_EQ(Scroll(), 0);
 }
 
+TEST_F(ListTest, SelectItemInPlaceLeavesTheScrollPositionAndSendsNothing) {
+  ASSERT_TRUE(list_->SelectItemInPlace(15));
+  EXPECT_EQ(list_->GetCurSel(), 15);
+  EXPECT_EQ(Scroll(), 0);
+  EXPECT_TRUE(
+      static_cast<IListItemUI*>(list_->GetItemAt(15)->GetInterface("ListItem"))->IsSelected());
+  EXPECT_FALSE(
+      static_cast<IListItemUI*>(list_->GetItemAt(0)->GetInterface("ListItem"))->IsSelected());
+  EXPECT_FALSE(list_->SelectItemInPlace(kRows));
+  EXPECT_EQ(list_->GetCurSel(), 15);
+  EXPECT_TRUE(w_->NotesOf(DUI_MSGTYPE_ITEMSELECT).empty());
+  list_->EnsureVisible(list_->GetCurSel());
+  EXPECT_EQ(Scroll(), 220);
+}
+
 TEST_F(ListTest, ClicksKeysAndTheWheel) {
   ClickControl(w_, list_->GetItemAt(1));
   EXPECT_EQ(list_->GetCurSel(), 1);

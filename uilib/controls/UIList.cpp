@@ -96,6 +96,14 @@ void CListUI::RemoveAll() {
 }
 
 bool CListUI::SelectItem(int index, bool takeFocus, bool triggerEvent) {
+  return Select(index, takeFocus, triggerEvent, true);
+}
+
+bool CListUI::SelectItemInPlace(int index) {
+  return Select(index, false, false, false);
+}
+
+bool CListUI::Select(int index, bool takeFocus, bool triggerEvent, bool scroll) {
   if (index == m_iCurSel && index >= 0) return true;
   CControlUI* control = m_pList->GetItemAt(index);
   IListItemUI* item = ItemAt(index);
@@ -104,7 +112,7 @@ bool CListUI::SelectItem(int index, bool takeFocus, bool triggerEvent) {
   if (IListItemUI* previous = ItemAt(old)) previous->Select(false, false);
   m_iCurSel = index;
   item->Select(true, false);
-  EnsureVisible(index);
+  if (scroll) EnsureVisible(index);
   if (takeFocus) control->SetFocus();
   if (triggerEvent && m_pManager)
     m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, static_cast<WPARAM>(index),

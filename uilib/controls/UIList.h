@@ -35,6 +35,10 @@ class CListUI : public CVerticalLayoutUI, public IListOwnerUI {
   // Selects row `index` and scrolls it into view. An index that names no selectable row is
   // refused and the selection stays; the current row is accepted without a notification.
   bool SelectItem(int index, bool takeFocus = false, bool triggerEvent = true) override;
+  // Selects like SelectItem without a notification but leaves the scroll position alone: for a
+  // caller that adds rows in quick succession and scrolls once afterwards, as scrolling lays out
+  // every row.
+  bool SelectItemInPlace(int index);
   // Clears the selection without a notification.
   void UnSelectAll();
   // Selects the row (with "itemselect") and activates it ("itemactivate").
@@ -49,6 +53,7 @@ class CListUI : public CVerticalLayoutUI, public IListOwnerUI {
   void SetAttribute(std::string_view name, std::string_view value) override;
 
  private:
+  bool Select(int index, bool takeFocus, bool triggerEvent, bool scroll);
   IListItemUI* ItemAt(int index) const;
   void Renumber(int from);
   // The next selectable row from `index` going by `step`, or -1.
