@@ -44,8 +44,6 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   static constexpr DuiLib::UINT kMsgStatusByte = 0x0D01;
   static constexpr uint32_t kProgressTimerId = 4101;
   static constexpr uint32_t kProgressDelayMs = 1000;
-  // Idle ticks (2 ms each) between preview steps while nobody sees the preview.
-  static constexpr uint32_t kUnseenPreviewTicks = 50;
 
   enum class KeyFlag { WinLock, W, SixKey };
 

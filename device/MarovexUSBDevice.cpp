@@ -750,20 +750,22 @@ uint32_t CMarovexUSBDevice::IdleTicksBeforeNextStep() const {
   if (m_hasLightOverrides.load()) return 0;
   const uint8_t mode = LightingThreadMode();
   const uint8_t speed = std::min<uint8_t>(LightingThreadSpeed(), LightTables::kTopLevel);
+  // Where the host's frames do not reach the product, the steps only feed the preview: with
+  // nobody looking at it, a few steps a second keep the frame the bus reports alive.
+  const uint32_t unseen = IsPreviewShown() || FramesReachProduct() ? 0 : kUnseenPreviewTicks;
   if (const LightingModeRow* row = FindLightingMode(m_lightingModes, mode)) {
     const uint32_t ticks = m_ticks.IdleTicksBefore(row->ticksBySpeed[speed]);
     const bool still = row->effect == BaseEffect::Static || row->effect == BaseEffect::Off;
-    return still && IsLightDrawn() ? std::max(ticks, kStillModeTicks) : ticks;
+    return std::max(still && IsLightDrawn() ? std::max(ticks, kStillModeTicks) : ticks, unseen);
   }
   const PeripheralModeRow* own = FindPeripheralMode(m_peripheralModes, mode);
   if (own && own->effect != PeripheralEffect::Dark)
-    return m_ticks.IdleTicksBefore(IntervalTicks(speed));
+    return std::max(m_ticks.IdleTicksBefore(IntervalTicks(speed)), unseen);
   return 0;  // the default step runs on every pass
 }
 
 void CMarovexUSBDevice::OnLedFrameChanged() {
-  // Frames do not go over the receiver.
-  if (!m_commandChannel.IsWireless()) m_io.MarkFrameChanged();
+  if (FramesReachProduct()) m_io.MarkFrameChanged();
 }
 
 void CMarovexUSBDevice::CountIdleTicks(uint32_t ticks, uint32_t nowMs) {

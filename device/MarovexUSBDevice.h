@@ -395,6 +395,11 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // Idle ticks (2 ms each) a lighting thread sleeps in a mode whose picture does not move, once
   // it is drawn; a change wakes it at once.
   static constexpr uint32_t kStillModeTicks = 50;
+  // Idle ticks (2 ms each) between preview steps while nobody sees the preview of a product that
+  // takes no frames from the host.
+  static constexpr uint32_t kUnseenPreviewTicks = 50;
+  // The host's frames reach the product (on its cable, and the product takes them at all).
+  bool FramesReachProduct() const { return m_framesOnWire && !m_commandChannel.IsWireless(); }
   // Something the lighting thread draws changed: the next pass runs at once.
   void WakeLightingThread();
   // A pass has drawn the setting since it last changed.

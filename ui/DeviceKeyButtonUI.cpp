@@ -1,6 +1,7 @@
 #include "ui/DeviceKeyButtonUI.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "uilib/controls/UIControlUtils.h"
 #include "uilib/core/UIManager.h"
@@ -77,6 +78,7 @@ DuiLib::ARGB CDeviceKeyButtonUI::LightArgb(int alpha) const {
 }
 
 void CDeviceKeyButtonUI::PaintStatusImage(DuiLib::IRenderContext& ctx) {
+  m_captionPainted = false;
   const int alpha = std::clamp(m_lightAlpha, 0, 255);
   const bool lit = m_lightOn && alpha > 0;
   const std::string lightImage =
@@ -91,11 +93,25 @@ void CDeviceKeyButtonUI::PaintStatusImage(DuiLib::IRenderContext& ctx) {
     // Over a plain opaque key the halo and the cap are mixed here and filled opaque: the preview
     // repaints every key at every frame, and opaque fills cost a fraction of blended ones.
     const DuiLib::ARGB halo = DuiLib::BlendColor(under, LightArgb(255), alpha / 3);
-    ctx.FillRoundRect(m_rcItem, radius, halo);
-    // A corner of a pixel or less is drawn square: a plain fill is the cheapest of all.
-    const int capRadius = radius - inset > 1 ? radius - inset : 0;
-    if (!cap.IsEmpty())
-      ctx.FillRoundRect(cap, capRadius, DuiLib::BlendColor(halo, LightArgb(255), alpha));
+    DuiLib::CapTile tile;
+    tile.rc = m_rcItem;
+    tile.radius = radius;
+    tile.outer = halo;
+    tile.inset = inset;
+    // A corner of a pixel or less is drawn square.
+    tile.innerRadius = radius - inset > 1 ? radius - inset : 0;
+    tile.inner = DuiLib::BlendColor(halo, LightArgb(255), alpha);
+    // The caption goes with the cap in one picture, unless the key-set mark lies between them.
+    const DuiLib::CDuiRect textRc(GetTextRect());
+    if (m_keySetMarkHidden && !IsShowHtml() && !GetText().empty() && !textRc.IsEmpty()) {
+      tile.text = GetText();
+      tile.textRc = textRc;
+      tile.textColor = CaptionColor();
+      if (m_pManager) tile.font = m_pManager->GetFontInfo(GetFont());
+      tile.textStyle = GetTextStyle();
+      m_captionPainted = true;
+    }
+    ctx.DrawCapTile(tile);
   } else {
     CButtonUI::PaintStatusImage(ctx);
     if (lit) {
@@ -108,19 +124,21 @@ void CDeviceKeyButtonUI::PaintStatusImage(DuiLib::IRenderContext& ctx) {
   if (!m_keySetMarkHidden) DuiLib::DrawImageAttr(ctx, m_pManager, m_rcItem, m_keySetImage);
 }
 
-void CDeviceKeyButtonUI::PaintText(DuiLib::IRenderContext& ctx) {
+DuiLib::ARGB CDeviceKeyButtonUI::CaptionColor() const {
   const int alpha = std::clamp(m_lightAlpha, 0, 255);
   if (m_lightOn && alpha > 0) {
     // Perceived brightness of the lit cap over the dark key.
     const uint32_t r = m_lightColor & 0xFF, g = (m_lightColor >> 8) & 0xFF,
                    b = (m_lightColor >> 16) & 0xFF;
     const uint32_t luma = (r * 299 + g * 587 + b * 114) / 1000 * uint32_t(alpha) / 255;
-    if (luma > 150) {
-      DrawLabelText(ctx, GetText(), kDarkCaption);
-      return;
-    }
+    if (luma > 150) return kDarkCaption;
   }
-  CButtonUI::PaintText(ctx);
+  return StateTextColor();
+}
+
+void CDeviceKeyButtonUI::PaintText(DuiLib::IRenderContext& ctx) {
+  if (std::exchange(m_captionPainted, false)) return;
+  DrawLabelText(ctx, GetText(), CaptionColor());
 }
 
 }  // namespace korvalen

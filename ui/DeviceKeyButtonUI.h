@@ -49,6 +49,8 @@ class CDeviceKeyButtonUI : public DuiLib::CButtonUI, public IDeviceKeyLight {
 
  private:
   DuiLib::ARGB LightArgb(int alpha) const;
+  // The caption's colour: dark over a bright light.
+  DuiLib::ARGB CaptionColor() const;
 
   std::string m_lightImage;
   std::string m_keySetImage;
@@ -57,6 +59,7 @@ class CDeviceKeyButtonUI : public DuiLib::CButtonUI, public IDeviceKeyLight {
   int m_lightAlpha = 200;
   bool m_keySetMarkHidden = true;
   int m_bandSelected = 0;
+  bool m_captionPainted = false;  // this paint drew the caption with the lit cap
 };
 
 }  // namespace korvalen

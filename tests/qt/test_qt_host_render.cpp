@@ -261,6 +261,74 @@ TEST(QtRenderContextTest, SmallCaptionsPaintTheSameFromTheirKeptImage) {
     }
 }
 
+// A lit key composed in one picture looks like its parts drawn one after the other; tiles the
+// composition does not take (translucent colours, too large, no room for the cap) fall back to
+// the parts.
+TEST(QtRenderContextTest, CapTilesLookLikeTheirParts) {
+  struct Case {
+    const char* name;
+    RECT rc;
+    int radius, inset, innerRadius;
+    ARGB outer, inner, text;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"key with caption", {10, 6, 50, 40}, 6, 2, 4, 0xFF203040, 0xFF40E0A0, 0xFFFFFFFF, "F12"},
+      {"dark caption on a bright cap",
+       {3, 3, 41, 41},
+       5,
+       2,
+       3,
+       0xFF808080,
+       0xFFFFFF00,
+       0xFF15171C,
+       "Q"},
+      {"square cap, no caption", {0, 0, 30, 30}, 4, 2, 0, 0xFF102030, 0xFF0000FF, 0, ""},
+      {"caption wider than the key",
+       {10, 10, 30, 30},
+       4,
+       2,
+       2,
+       0xFF102030,
+       0xFF00FF00,
+       0xFFFFFFFF,
+       "Backspace"},
+      {"translucent cap", {10, 10, 40, 40}, 6, 2, 4, 0xFF102030, 0x80FF0000, 0xFFFFFFFF, "A"},
+      {"larger than a key", {0, 0, 70, 70}, 8, 3, 5, 0xFF102030, 0xFFFF0000, 0xFFFFFFFF, "A"},
+      {"inset eats the cap", {10, 10, 14, 14}, 2, 2, 0, 0xFF102030, 0xFFFF0000, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CapTile tile;
+    tile.rc = c.rc;
+    tile.radius = c.radius;
+    tile.outer = c.outer;
+    tile.inset = c.inset;
+    tile.innerRadius = c.innerRadius;
+    tile.inner = c.inner;
+    tile.text = c.caption;
+    tile.textRc = c.rc;
+    tile.textColor = c.text;
+    tile.font = Font(12);
+    tile.textStyle = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    Canvas composed(80, 80, 0xFF0A0B0C);
+    composed.ctx->DrawCapTile(tile);
+    Canvas parts(80, 80, 0xFF0A0B0C);
+    parts.ctx->IRenderContext::DrawCapTile(tile);
+    const QImage& a = composed.Done();
+    const QImage& b = parts.Done();
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) {
+        const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+      }
+    EXPECT_LE(worst, 2);
+    EXPECT_FALSE(composed.Ink().isEmpty());
+  }
+}
+
 TEST(QtRenderContextTest, WordBreakWrapsAndSingleLineDoesNot) {
   const std::string text = "one two three four five six seven";
   const RECT rc{0, 0, 70, 200};

@@ -199,9 +199,40 @@ TEST(LightingPassTest, KeyboardPreviewNobodySeesStepsRarely) {
   keyboard.LightingThreadStep(1000);
   const uint32_t seen = keyboard.IdleTicksBeforeNextStep();
   keyboard.SetPreviewShown(false);
-  EXPECT_GE(keyboard.IdleTicksBeforeNextStep(), CMarovexKeyboardDevice::kUnseenPreviewTicks);
+  EXPECT_GE(keyboard.IdleTicksBeforeNextStep(), CMarovexUSBDevice::kUnseenPreviewTicks);
   keyboard.SetPreviewShown(true);
   EXPECT_EQ(keyboard.IdleTicksBeforeNextStep(), seen);
+}
+
+// Where the host's frames reach nobody but the preview (the headset, a mouse on its receiver),
+// an unseen preview steps rarely; a product animated by the host's frames keeps its pace.
+TEST(LightingPassTest, UnseenPreviewStepsRarelyOnlyWhereNoFramesReachTheProduct) {
+  struct Case {
+    const char* name;
+    Kind kind;
+    bool receiver;
+    bool slowsDown;
+  };
+  for (const Case& c : {Case{"headset", Kind::Headset, false, true},
+                        Case{"mouse on the receiver", Kind::Mouse, true, true},
+                        Case{"mouse on its cable", Kind::Mouse, false, false},
+                        Case{"mouse pad", Kind::MousePad, false, false}}) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CMarovexUSBDevice> device = MakeDevice(c.kind);
+    device->CommandChannel().SetOpen(true);
+    if (c.receiver) device->CommandChannel().SetMode(kChannelModeWireless);
+    SetLighting(*device, 2, 4, 4, 1, 0);  // breathing, fastest
+    for (int i = 0; i < 50; ++i) device->LightingThreadStep(1000 + 2 * i);
+    const uint32_t seen = device->IdleTicksBeforeNextStep();
+    ASSERT_LT(seen, CMarovexUSBDevice::kUnseenPreviewTicks);
+    device->SetPreviewShown(false);
+    if (c.slowsDown)
+      EXPECT_GE(device->IdleTicksBeforeNextStep(), CMarovexUSBDevice::kUnseenPreviewTicks);
+    else
+      EXPECT_EQ(device->IdleTicksBeforeNextStep(), seen);
+    device->SetPreviewShown(true);
+    EXPECT_EQ(device->IdleTicksBeforeNextStep(), seen);
+  }
 }
 
 // Keyboard and mouse count a tick whenever the clock moved on by more than 1 ms.

@@ -26,6 +26,22 @@ constexpr UINT DT_WORDBREAK = 0x0010;
 constexpr UINT DT_SINGLELINE = 0x0020;
 constexpr UINT DT_END_ELLIPSIS = 0x8000;
 
+// A lit key of a lighting preview: a rounded tile, a rounded cap inset inside it and a caption
+// over both.
+struct CapTile {
+  RECT rc{};
+  int radius = 0;
+  ARGB outer = 0;
+  int inset = 0;
+  int innerRadius = 0;
+  ARGB inner = 0;
+  std::string text;  // may be empty
+  RECT textRc{};
+  ARGB textColor = 0;
+  TFontInfo font;
+  UINT textStyle = 0;
+};
+
 class IRenderContext {
  public:
   virtual ~IRenderContext() = default;
@@ -38,13 +54,24 @@ class IRenderContext {
   virtual void FillEllipse(const RECT& rc, ARGB color) = 0;
   virtual void DrawEllipse(const RECT& rc, int width, ARGB color) = 0;
   virtual void DrawArc(const RECT& rc, int width, ARGB color, double startDeg, double spanDeg) = 0;
-  virtual void DrawText(const RECT& rc, const std::string& text, ARGB color,
-                        const TFontInfo& font, UINT style) = 0;
+  virtual void DrawText(const RECT& rc, const std::string& text, ARGB color, const TFontInfo& font,
+                        UINT style) = 0;
   // Draws an image file (path already resolved); returns false when it cannot be loaded.
   virtual bool DrawImage(const RECT& rc, const std::string& path, int alpha) = 0;
   virtual SIZE MeasureText(const std::string& text, const TFontInfo& font) = 0;
   virtual void PushClip(const RECT& rc) = 0;
   virtual void PopClip() = 0;
+  // The parts one after the other; a context that can compose the tile and blit it once does
+  // (a preview repaints a hundred of them at every frame).
+  virtual void DrawCapTile(const CapTile& tile) {
+    FillRoundRect(tile.rc, tile.radius, tile.outer);
+    RECT cap{tile.rc.left + tile.inset, tile.rc.top + tile.inset, tile.rc.right - tile.inset,
+             tile.rc.bottom - tile.inset};
+    if (cap.right > cap.left && cap.bottom > cap.top)
+      FillRoundRect(cap, tile.innerRadius, tile.inner);
+    if (!tile.text.empty())
+      DrawText(tile.textRc, tile.text, tile.textColor, tile.font, tile.textStyle);
+  }
 };
 
 }  // namespace DuiLib

@@ -329,6 +329,99 @@ void QtRenderContext::TintCoverage(const QRect& r, const std::vector<uint8_t>& c
                       QRect(0, 0, part.width(), part.height()));
 }
 
+namespace {
+
+// Two opaque colours mixed by a / 255.
+inline uint32_t MixOpaque(uint32_t from, uint32_t to, uint32_t a) {
+  return (ScalePixel(from, 255 - a) + ScalePixel(to, a)) | 0xFF000000u;
+}
+
+// A premultiplied pixel laid over another.
+inline uint32_t Over(uint32_t top, uint32_t under) {
+  return top + ScalePixel(under, 255 - (top >> 24));
+}
+
+}  // namespace
+
+void QtRenderContext::DrawCapTile(const CapTile& tile) {
+  const QRect r = ToQRect(tile.rc);
+  const int w = r.width(), h = r.height();
+  const int cw = w - 2 * tile.inset, ch = h - 2 * tile.inset;
+  // Only small opaque tiles are composed here; anything else is drawn part by part.
+  constexpr int kTileArea = 64 * 64;
+  if (r.isEmpty() || w * h > kTileArea || tile.radius <= 0 || tile.inset < 0 || cw <= 0 ||
+      ch <= 0 || (tile.outer >> 24) != 0xFF || (tile.inner >> 24) != 0xFF)
+    return IRenderContext::DrawCapTile(tile);
+  // Look the cap's mask up first: a lookup that adds a mask may drop the others.
+  const RoundRectMask* capMask =
+      tile.innerRadius > 0 ? &RoundRectCoverage(cw, ch, tile.innerRadius) : nullptr;
+  const RoundRectMask& outerMask = RoundRectCoverage(w, h, tile.radius);
+  if (tile.innerRadius > 0) capMask = &RoundRectCoverage(cw, ch, tile.innerRadius);
+  if (m_scratch.width() < w || m_scratch.height() < h)
+    m_scratch = QImage(std::max(w, m_scratch.width()), std::max(h, m_scratch.height()),
+                       QImage::Format_ARGB32_Premultiplied);
+  // Plain runs first (filled a row at a time), then only the pixels the masks cut: the corners.
+  const uint32_t outer = tile.outer, inner = tile.inner;
+  const int capCornerH = capMask ? (capMask->cornerHeight > 0 ? capMask->cornerHeight : ch) : 0;
+  const int capCornerW = capMask ? (capMask->cornerWidth > 0 ? capMask->cornerWidth : cw) : 0;
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(m_scratch.scanLine(y));
+    const int capY = y - tile.inset;
+    if (capY < 0 || capY >= ch) {
+      std::fill(line, line + w, outer);
+      continue;
+    }
+    std::fill(line, line + tile.inset, outer);
+    std::fill(line + tile.inset, line + tile.inset + cw, inner);
+    std::fill(line + tile.inset + cw, line + w, outer);
+    if (capMask && (capY < capCornerH || capY >= ch - capCornerH)) {
+      const uint8_t* cover = capMask->coverage.data() + static_cast<size_t>(capY) * size_t(cw);
+      uint32_t* cap = line + tile.inset;
+      auto mix = [&](int x) {
+        if (cover[x] != 255) cap[x] = MixOpaque(outer, inner, cover[x]);
+      };
+      for (int x = 0; x < std::min(capCornerW, cw); ++x) mix(x);
+      for (int x = std::max(cw - capCornerW, capCornerW); x < cw; ++x) mix(x);
+    }
+  }
+  const int cornerH = outerMask.cornerHeight > 0 ? outerMask.cornerHeight : h;
+  const int cornerW = outerMask.cornerWidth > 0 ? outerMask.cornerWidth : w;
+  for (int y = 0; y < h; ++y) {
+    if (y >= cornerH && y < h - cornerH) continue;
+    auto* line = reinterpret_cast<uint32_t*>(m_scratch.scanLine(y));
+    const uint8_t* cover = outerMask.coverage.data() + static_cast<size_t>(y) * size_t(w);
+    auto cut = [&](int x) {
+      if (cover[x] != 255) line[x] = ScalePixel(line[x], cover[x]);
+    };
+    for (int x = 0; x < std::min(cornerW, w); ++x) cut(x);
+    for (int x = std::max(w - cornerW, cornerW); x < w; ++x) cut(x);
+  }
+  // The caption is laid into the picture when its own picture fits inside the tile.
+  bool captionDone = tile.text.empty() || IsInvisible(tile.textColor);
+  if (!captionDone) {
+    const QRect tr = ToQRect(tile.textRc);
+    const QImage* caption =
+        tr.isEmpty() ? nullptr
+                     : CaptionImage(tr, tile.text, tile.textColor, tile.font, tile.textStyle);
+    if (tr.isEmpty()) {
+      captionDone = true;
+    } else if (caption && caption->devicePixelRatio() == 1.0 && r.contains(tr) &&
+               caption->format() == QImage::Format_ARGB32_Premultiplied &&
+               caption->size() == tr.size()) {
+      const QPoint at = tr.topLeft() - r.topLeft();
+      for (int y = 0; y < tr.height(); ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(m_scratch.scanLine(at.y() + y)) + at.x();
+        const auto* text = reinterpret_cast<const uint32_t*>(caption->constScanLine(y));
+        for (int x = 0; x < tr.width(); ++x)
+          if (text[x] != 0) line[x] = Over(text[x], line[x]);
+      }
+      captionDone = true;
+    }
+  }
+  m_painter.drawImage(r.topLeft(), m_scratch, QRect(0, 0, w, h));
+  if (!captionDone) DrawText(tile.textRc, tile.text, tile.textColor, tile.font, tile.textStyle);
+}
+
 void QtRenderContext::DrawRect(const RECT& rc, int width, ARGB color, int radius) {
   if (IsInvisible(color) || width <= 0) return;
   m_painter.setPen(MakePen(width, color));
@@ -372,75 +465,99 @@ void QtRenderContext::DrawArc(const RECT& rc, int width, ARGB color, double star
                     static_cast<int>(-spanDeg * 16));
 }
 
+namespace {
+
+struct TextLayout {
+  int flags = 0;
+  bool singleLine = false;
+  bool wrap = false;
+  bool ellipsis = false;
+};
+
+TextLayout LayoutOf(UINT style) {
+  TextLayout layout;
+  if (style & DT_CENTER) {
+    layout.flags |= Qt::AlignHCenter;
+  } else if (style & DT_RIGHT) {
+    layout.flags |= Qt::AlignRight;
+  } else {
+    layout.flags |= Qt::AlignLeft;
+  }
+  if (style & DT_VCENTER) {
+    layout.flags |= Qt::AlignVCenter;
+  } else if (style & DT_BOTTOM) {
+    layout.flags |= Qt::AlignBottom;
+  } else {
+    layout.flags |= Qt::AlignTop;
+  }
+  layout.singleLine = (style & DT_SINGLELINE) != 0;
+  layout.wrap = (style & DT_WORDBREAK) != 0 && !layout.singleLine;
+  layout.ellipsis = (style & DT_END_ELLIPSIS) != 0;
+  if (layout.singleLine) layout.flags |= Qt::TextSingleLine;
+  return layout;
+}
+
+QString SingleLine(const std::string& text) {
+  QString str = QString::fromStdString(text);
+  str.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return str;
+}
+
+}  // namespace
+
+const QImage* QtRenderContext::CaptionImage(const QRect& r, const std::string& text, ARGB color,
+                                            const TFontInfo& font, UINT style) {
+  constexpr int kCaptionArea = 64 * 48;
+  const TextLayout layout = LayoutOf(style);
+  if (!layout.singleLine || r.width() * r.height() > kCaptionArea) return nullptr;
+  const qreal ratio = m_painter.device() ? m_painter.device()->devicePixelRatioF() : 1.0;
+  CaptionKey key = {
+      text,       font.sFontName,
+      font.iSize, (font.bBold ? 1u : 0u) | (font.bUnderline ? 2u : 0u) | (font.bItalic ? 4u : 0u),
+      style,      r.width(),
+      r.height(), color,
+      ratio};
+  auto& images = Captions().images;
+  auto found = images.find(key);
+  if (found == images.end()) {
+    if (images.size() > 2048) images.clear();
+    const QFont qfont = MakeFont(font);
+    const StaticTextEntry& line =
+        LaidOutLine(SingleLine(text), qfont, r, layout.flags, layout.ellipsis, FontKey(font));
+    // The picture is the rectangle: text wider or taller than it is clipped as drawn directly.
+    QImage image(r.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+      QPainter painter(&image);
+      painter.setFont(qfont);
+      painter.setPen(ToQColor(color));
+      painter.drawStaticText(line.offset, line.text);
+    }
+    found = images.emplace(std::move(key), std::move(image)).first;
+  }
+  return found->second.isNull() ? nullptr : &found->second;
+}
+
 void QtRenderContext::DrawText(const RECT& rc, const std::string& text, ARGB color,
                                const TFontInfo& font, UINT style) {
   const QRect r = ToQRect(rc);
   if (text.empty() || r.isEmpty() || IsInvisible(color)) return;
-
-  int flags = 0;
-  if (style & DT_CENTER) {
-    flags |= Qt::AlignHCenter;
-  } else if (style & DT_RIGHT) {
-    flags |= Qt::AlignRight;
-  } else {
-    flags |= Qt::AlignLeft;
+  // Small captions (key captions of the lighting preview, repainted at every frame) are blitted
+  // from a picture kept between paints.
+  if (const QImage* image = CaptionImage(r, text, color, font, style)) {
+    m_painter.drawImage(r.topLeft(), *image);
+    return;
   }
-  if (style & DT_VCENTER) {
-    flags |= Qt::AlignVCenter;
-  } else if (style & DT_BOTTOM) {
-    flags |= Qt::AlignBottom;
-  } else {
-    flags |= Qt::AlignTop;
-  }
-  const bool singleLine = (style & DT_SINGLELINE) != 0;
-  const bool wrap = (style & DT_WORDBREAK) != 0 && !singleLine;
-  const bool ellipsis = (style & DT_END_ELLIPSIS) != 0;
-
-  constexpr int kCaptionArea = 64 * 48;
-  const qreal ratio = m_painter.device() ? m_painter.device()->devicePixelRatioF() : 1.0;
-  const bool caption = singleLine && r.width() * r.height() <= kCaptionArea;
-  CaptionKey captionKey;
-  if (caption) {
-    captionKey = {
-        text,       font.sFontName,
-        font.iSize, (font.bBold ? 1u : 0u) | (font.bUnderline ? 2u : 0u) | (font.bItalic ? 4u : 0u),
-        style,      r.width(),
-        r.height(), color,
-        ratio};
-    auto& images = Captions().images;
-    if (auto found = images.find(captionKey); found != images.end()) {
-      if (!found->second.isNull()) {
-        m_painter.drawImage(r.topLeft(), found->second);
-        return;
-      }
-    }
-  }
+  const TextLayout layout = LayoutOf(style);
+  int flags = layout.flags;
+  const bool wrap = layout.wrap;
+  const bool ellipsis = layout.ellipsis;
   const QFont qfont = MakeFont(font);
   QString str = QString::fromStdString(text);
-  if (singleLine) {
-    str.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    flags |= Qt::TextSingleLine;
+  if (layout.singleLine) {
+    str = SingleLine(text);
     const StaticTextEntry& line = LaidOutLine(str, qfont, r, flags, ellipsis, FontKey(font));
-    if (caption) {
-      auto& images = Captions().images;
-      if (images.size() > 2048) images.clear();
-      // Text wider or taller than its rectangle is drawn clipped below, and remembered as such.
-      QImage image;
-      if (!line.overflows) {
-        image = QImage(r.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setFont(qfont);
-        painter.setPen(ToQColor(color));
-        painter.drawStaticText(line.offset, line.text);
-      }
-      auto kept = images.emplace(std::move(captionKey), std::move(image)).first;
-      if (!kept->second.isNull()) {
-        m_painter.drawImage(r.topLeft(), kept->second);
-        return;
-      }
-    }
     m_painter.setFont(qfont);
     m_painter.setPen(ToQColor(color));
     if (line.overflows) {

@@ -34,6 +34,7 @@ class QtRenderContext : public IRenderContext {
   SIZE MeasureText(const std::string& text, const TFontInfo& font) override;
   void PushClip(const RECT& rc) override;
   void PopClip() override;
+  void DrawCapTile(const CapTile& tile) override;
 
   // The QFont a font description stands for.
   static QFont MakeFont(const TFontInfo& font);
@@ -49,6 +50,10 @@ class QtRenderContext : public IRenderContext {
   // premultiplied `pixel`, onto the painter.
   void TintCoverage(const QRect& r, const std::vector<uint8_t>& coverage, uint32_t pixel,
                     const QRect& part);
+
+  // The cached picture of a single-line caption, or null where it is drawn directly.
+  const QImage* CaptionImage(const QRect& r, const std::string& text, ARGB color,
+                             const TFontInfo& font, UINT style);
 
   QImage m_scratch;  // a tinted rounded rectangle on its way to the painter
 };
