@@ -452,6 +452,13 @@ void WindowImplBase::DoPaint(IRenderContext& ctx, const RECT& rcPaint) {
   m_pm.Paint(ctx, rcPaint);
 }
 
+bool WindowImplBase::PaintsOpaque() const {
+  const CControlUI* root = m_pm.GetRoot();
+  if (root == nullptr || !root->IsVisible()) return false;
+  const ARGB c1 = root->GetBkColor(), c2 = root->GetBkColor2();
+  return (c1 >> 24) == 0xFF && (c2 == 0 || (c2 >> 24) == 0xFF);
+}
+
 void WindowImplBase::OnShowing() {
   m_pm.UpdateLayout();
 }

@@ -53,6 +53,9 @@ class CWindowWnd {
   LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
   // Host paint request.
   virtual void DoPaint(IRenderContext& ctx, const RECT& rcPaint) {}
+  // DoPaint covers every pixel it is asked for with opaque paint: the host need not clear the
+  // area first.
+  virtual bool PaintsOpaque() const { return false; }
   IHostWindow* GetHostWindow() const { return m_host.get(); }
   virtual std::string GetWindowClassName() const = 0;
   virtual bool IsPopupWindow() const { return false; }
@@ -105,6 +108,8 @@ class WindowImplBase : public CWindowWnd,
 
   CPaintManagerUI& GetPaintManager() { return m_pm; }
   void DoPaint(IRenderContext& ctx, const RECT& rcPaint) override;
+  // A visible root with an opaque background colour (or gradient) fills the whole window.
+  bool PaintsOpaque() const override;
 
  protected:
   virtual std::string GetSkinFile() const = 0;

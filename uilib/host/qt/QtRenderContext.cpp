@@ -223,8 +223,18 @@ struct CaptionKeyHash {
   }
 };
 
+}  // namespace
+
+// A caption's picture and the part of it the glyphs ink: only that part is laid over a key.
+struct CaptionPicture {
+  QImage image;
+  QRect ink;
+};
+
+namespace {
+
 struct CaptionImages {
-  std::unordered_map<CaptionKey, QImage, CaptionKeyHash> images;
+  std::unordered_map<CaptionKey, CaptionPicture, CaptionKeyHash> images;
 };
 
 CaptionImages& Captions() {
@@ -400,19 +410,19 @@ void QtRenderContext::DrawCapTile(const CapTile& tile) {
   bool captionDone = tile.text.empty() || IsInvisible(tile.textColor);
   if (!captionDone) {
     const QRect tr = ToQRect(tile.textRc);
-    const QImage* caption =
+    const CaptionPicture* caption =
         tr.isEmpty() ? nullptr
                      : CaptionImage(tr, tile.text, tile.textColor, tile.font, tile.textStyle);
     if (tr.isEmpty()) {
       captionDone = true;
-    } else if (caption && caption->devicePixelRatio() == 1.0 && r.contains(tr) &&
-               caption->format() == QImage::Format_ARGB32_Premultiplied &&
-               caption->size() == tr.size()) {
+    } else if (caption && caption->image.devicePixelRatio() == 1.0 && r.contains(tr) &&
+               caption->image.size() == tr.size()) {
       const QPoint at = tr.topLeft() - r.topLeft();
-      for (int y = 0; y < tr.height(); ++y) {
+      const QRect& ink = caption->ink;
+      for (int y = ink.top(); y <= ink.bottom(); ++y) {
         auto* line = reinterpret_cast<uint32_t*>(m_scratch.scanLine(at.y() + y)) + at.x();
-        const auto* text = reinterpret_cast<const uint32_t*>(caption->constScanLine(y));
-        for (int x = 0; x < tr.width(); ++x)
+        const auto* text = reinterpret_cast<const uint32_t*>(caption->image.constScanLine(y));
+        for (int x = ink.left(); x <= ink.right(); ++x)
           if (text[x] != 0) line[x] = Over(text[x], line[x]);
       }
       captionDone = true;
@@ -505,8 +515,8 @@ QString SingleLine(const std::string& text) {
 
 }  // namespace
 
-const QImage* QtRenderContext::CaptionImage(const QRect& r, const std::string& text, ARGB color,
-                                            const TFontInfo& font, UINT style) {
+const CaptionPicture* QtRenderContext::CaptionImage(const QRect& r, const std::string& text,
+                                                    ARGB color, const TFontInfo& font, UINT style) {
   constexpr int kCaptionArea = 64 * 48;
   const TextLayout layout = LayoutOf(style);
   if (!layout.singleLine || r.width() * r.height() > kCaptionArea) return nullptr;
@@ -534,9 +544,15 @@ const QImage* QtRenderContext::CaptionImage(const QRect& r, const std::string& t
       painter.setPen(ToQColor(color));
       painter.drawStaticText(line.offset, line.text);
     }
-    found = images.emplace(std::move(key), std::move(image)).first;
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* px = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+      for (int x = 0; x < image.width(); ++x)
+        if (px[x] != 0) ink |= QRect(x, y, 1, 1);
+    }
+    found = images.emplace(std::move(key), CaptionPicture{std::move(image), ink}).first;
   }
-  return found->second.isNull() ? nullptr : &found->second;
+  return found->second.image.isNull() ? nullptr : &found->second;
 }
 
 void QtRenderContext::DrawText(const RECT& rc, const std::string& text, ARGB color,
@@ -545,8 +561,8 @@ void QtRenderContext::DrawText(const RECT& rc, const std::string& text, ARGB col
   if (text.empty() || r.isEmpty() || IsInvisible(color)) return;
   // Small captions (key captions of the lighting preview, repainted at every frame) are blitted
   // from a picture kept between paints.
-  if (const QImage* image = CaptionImage(r, text, color, font, style)) {
-    m_painter.drawImage(r.topLeft(), *image);
+  if (const CaptionPicture* caption = CaptionImage(r, text, color, font, style)) {
+    m_painter.drawImage(r.topLeft(), caption->image);
     return;
   }
   const TextLayout layout = LayoutOf(style);

@@ -52,8 +52,8 @@ class QtRenderContext : public IRenderContext {
                     const QRect& part);
 
   // The cached picture of a single-line caption, or null where it is drawn directly.
-  const QImage* CaptionImage(const QRect& r, const std::string& text, ARGB color,
-                             const TFontInfo& font, UINT style);
+  const struct CaptionPicture* CaptionImage(const QRect& r, const std::string& text, ARGB color,
+                                            const TFontInfo& font, UINT style);
 
   QImage m_scratch;  // a tinted rounded rectangle on its way to the painter
 };

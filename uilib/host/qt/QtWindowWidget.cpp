@@ -240,6 +240,8 @@ void QtWindowWidget::paintEvent(QPaintEvent* event) {
   QtRenderContext ctx(painter);
   const QRect r = event->rect();
   m_owner->DoPaint(ctx, RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+  // Clearing an area the window paints over anyway cost a tenth of a lighting preview frame.
+  setAttribute(Qt::WA_OpaquePaintEvent, m_owner->PaintsOpaque());
 }
 
 WPARAM QtWindowWidget::SizeKind() const {
