@@ -10,6 +10,7 @@ namespace korvalen {
 class CMainWnd;
 class CMarovexUSBDevice;
 class CMarovexKeyboardDevice;
+class CMarovexMouseDevice;
 class CDeviceProfileUI;
 enum class ProfileAction;
 
@@ -58,6 +59,10 @@ class CDeviceApi : public IDeviceApi {
   DeviceApiResult<ApiKeyboardSettings> GetKeyboardSettings(ApiFamily family) override;
   DeviceApiStatus SetKeyboardSettings(ApiFamily family,
                                       const ApiKeyboardSettings& changes) override;
+  DeviceApiResult<std::vector<std::string>> RecoilBullets(ApiFamily family, int gun) override;
+  DeviceApiStatus ImportRecoil(ApiFamily family, int gun, const std::string& path) override;
+  DeviceApiStatus ExportRecoil(ApiFamily family, int gun, const std::string& path) override;
+  DeviceApiStatus WriteRecoil(ApiFamily family) override;
   bool LightingControl() override;
   void SetLightingControl(bool on) override;
   void SetChangeListener(ChangeListener listener) override;
@@ -74,6 +79,8 @@ class CDeviceApi : public IDeviceApi {
   // refused with "the <kind> has no <what>".
   DeviceApiStatus FindKeyboard(ApiFamily family, const char* what, Target* target,
                                CMarovexKeyboardDevice** keyboard) const;
+  // FindTarget for the mouse's recoil patterns (DeviceApiRecoil.cpp); gun 0..3.
+  DeviceApiStatus FindRecoilMouse(ApiFamily family, int gun, CMarovexMouseDevice** mouse) const;
   // Save to the keyboard with its results as errors.
   DeviceApiStatus WriteKeysAndMacros(ApiFamily family, CMarovexKeyboardDevice& keyboard);
   // Selects a named profile first ("" keeps the selection), switching the device to it.

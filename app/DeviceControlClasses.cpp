@@ -8,6 +8,7 @@
 #include "ui/DeviceKeyButtonUI.h"
 #include "ui/KeySetControlUI.h"
 #include "ui/SelectPanelUI.h"
+#include "ui/ShootControlUI.h"
 #include "uilib/core/UIControlFactory.h"
 
 namespace korvalen {
@@ -22,6 +23,7 @@ void RegisterDeviceControlClasses() {
   factory->RegistControl("CDeviceKeyButtonUI", [] { return new CDeviceKeyButtonUI; });
   factory->RegistControl("CSelectPanelUI", [] { return new CSelectPanelUI; });
   RegisterKeySetControlClass();
+  RegisterShootControlClass();
 }
 
 }  // namespace korvalen

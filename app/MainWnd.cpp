@@ -9,6 +9,7 @@
 #include "app/KeyAssignmentRouting.h"
 #include "app/KeyCaptureSession.h"
 #include "app/LanguageChoice.h"
+#include "app/RecoilRouting.h"
 #include "common/DataFolders.h"
 #include "common/DebugLog.h"
 #include "device/DeviceFamilies.h"
@@ -102,8 +103,8 @@ void CMainWnd::Notify(TNotifyUI& msg) {
   } else if (msg.sType == DUI_MSGTYPE_CLICK) {
     OnCaptionClick(msg);
     return;
-  } else if (!OnMacroNotify(msg) && !OnLightingNotify(msg) && !OnKeyboardNotify(msg) &&
-             !OnKeySetNotify(msg)) {
+  } else if (!OnRecoilNotify(*this, msg) && !OnMacroNotify(msg) && !OnLightingNotify(msg) &&
+             !OnKeyboardNotify(msg) && !OnKeySetNotify(msg)) {
     OnProfileNotify(msg);
   }
   FollowRecordingPage();
@@ -118,8 +119,8 @@ void CMainWnd::OnCaptionClick(TNotifyUI& msg) {
     HideToTray();
   } else if (EqualsNoCase(name, "minbtn")) {
     DuiLib::SendMessage(GetHWND(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  } else if (!OnMacroClick(name) && !OnProfileClick(name) && !OnKeySetClick(msg) &&
-             !OnKeyboardClick(name) && !OnLightingClick(msg)) {
+  } else if (!OnRecoilClick(*this, name) && !OnMacroClick(name) && !OnProfileClick(name) &&
+             !OnKeySetClick(msg) && !OnKeyboardClick(name) && !OnLightingClick(msg)) {
     NotifyPump(msg);
   }
 }

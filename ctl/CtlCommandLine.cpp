@@ -75,6 +75,12 @@ constexpr UsageLine kUsage[] = {
      "[--json] keyboard settings [--polling-rate 0-3] [--win-lock on|off] [--w-flag on|off] "
      "[--six-key on|off] [--repeat-rate N] [--repeat-delay 0-3]",
      "changes only the values given; without options prints them"},
+    {"recoil", "show", "[--json] recoil <device> show GUN",
+     "the 30 bullets of gun GUN (0 to 3): \"X left|right Y up|down DELAY\""},
+    {"recoil", "import", "recoil <device> import GUN FILE",
+     "FILE becomes gun GUN's recoil pattern; a damaged file changes nothing"},
+    {"recoil", "export", "recoil <device> export GUN FILE", "writes gun GUN's pattern to FILE"},
+    {"recoil", "write", "recoil <device> write", "writes the four guns' patterns to the mouse"},
     {"summary", "", "[--json] summary", "version, lighting control and the device summary block"},
     {"sim", "apply", "sim plug|unplug|switch-on|switch-off|sync-request <product>",
      "acts on a simulated product (program started with --simulate)"},
@@ -83,8 +89,8 @@ constexpr UsageLine kUsage[] = {
      "what can be dumped, or the JSON of what the product's firmware holds"},
 };
 
-constexpr const char* kCommands[] = {"devices", "profile",  "light",   "key",
-                                     "macro",   "keyboard", "summary", "sim"};
+constexpr const char* kCommands[] = {"devices",  "profile", "light",   "key", "macro",
+                                     "keyboard", "recoil",  "summary", "sim"};
 constexpr const char* kSimActions[] = {"plug", "unplug", "switch-on", "switch-off", "sync-request"};
 
 struct Arg {
@@ -472,6 +478,26 @@ CtlParseResult ParseMacro(CtlRequest request, const std::vector<Arg>& args) {
   return r;
 }
 
+CtlParseResult ParseRecoil(CtlRequest request, const std::vector<Arg>& args) {
+  static constexpr Shape kShapes[] = {{"show", CtlAction::RecoilShow, 1, 1},
+                                      {"import", CtlAction::RecoilImport, 2, 2},
+                                      {"export", CtlAction::RecoilExport, 2, 2},
+                                      {"write", CtlAction::RecoilWrite, 0, 0}};
+  std::vector<std::string> rest;
+  CtlParseResult r = ParseDeviceCommand(std::move(request), "recoil", args, kShapes, &rest);
+  if (!r.ok || r.request.action == CtlAction::RecoilWrite) return r;
+  CtlRequest& q = r.request;
+  const std::string& gun = rest[0];
+  if (gun.size() != 1 || gun[0] < '0' || gun[0] > '3')
+    return Refuse(q.device + ": GUN takes 0 to 3, not " + gun);
+  q.gun = gun[0] - '0';
+  if (q.action != CtlAction::RecoilShow) {
+    q.path = rest[1];
+    if (q.path.empty()) return Fail("FILE must not be empty", "recoil");
+  }
+  return r;
+}
+
 CtlParseResult ParseKeyboard(CtlRequest request, const std::vector<Arg>& args) {
   if (args.empty() || IsOption(args[0])) return Fail("missing keyboard command", "keyboard");
   if (args[0].text != "settings") {
@@ -576,6 +602,7 @@ CtlParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (command.text == "key") return ParseKey(std::move(request), after);
   if (command.text == "macro") return ParseMacro(std::move(request), after);
   if (command.text == "keyboard") return ParseKeyboard(std::move(request), after);
+  if (command.text == "recoil") return ParseRecoil(std::move(request), after);
   // devices, summary
   std::vector<std::string> pos;
   std::string bad;

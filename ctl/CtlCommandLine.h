@@ -48,6 +48,10 @@ enum class CtlAction {
   MacroCreate,
   KeyboardSettingsGet,
   KeyboardSettingsSet,
+  RecoilShow,
+  RecoilImport,
+  RecoilExport,
+  RecoilWrite,
   Summary,
   SimApply,  // plug, unplug, switch-on, switch-off, sync-request
   SimProducts,
@@ -73,6 +77,7 @@ struct CtlRequest {
                                                   // MacroCreate (the new name)
   std::string events;                             // MacroCreate
   CtlKeyboardSettings keyboardSettings;           // KeyboardSettingsSet: only the keys given
+  int gun = -1;                                   // RecoilShow, RecoilImport, RecoilExport
   std::string simAction;                          // SimApply
   std::string product;                            // SimApply, SimDumps, SimDump
   std::string what;                               // SimDump

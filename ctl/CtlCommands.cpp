@@ -211,6 +211,21 @@ int RunKeys(const CtlRequest& r, ICtlBus& bus, std::ostream& out, std::ostream& 
     case CtlAction::KeyboardSettingsSet:
       status = bus.SetKeyboardSettings(r.device, r.keyboardSettings);
       break;
+    case CtlAction::RecoilShow: {
+      std::vector<std::string> bullets;
+      status = bus.RecoilBullets(r.device, r.gun, &bullets);
+      if (status.Ok()) return Print(out, FormatNames(bullets, r.json));
+      break;
+    }
+    case CtlAction::RecoilImport:
+      status = bus.ImportRecoil(r.device, r.gun, Absolute(r.path));
+      break;
+    case CtlAction::RecoilExport:
+      status = bus.ExportRecoil(r.device, r.gun, Absolute(r.path));
+      break;
+    case CtlAction::RecoilWrite:
+      status = bus.WriteRecoil(r.device);
+      break;
     default:
       break;
   }
@@ -305,6 +320,10 @@ int RunRequest(const CtlRequest& request, ICtlBus& bus, std::ostream& out, std::
     case CtlAction::MacroCreate:
     case CtlAction::KeyboardSettingsGet:
     case CtlAction::KeyboardSettingsSet:
+    case CtlAction::RecoilShow:
+    case CtlAction::RecoilImport:
+    case CtlAction::RecoilExport:
+    case CtlAction::RecoilWrite:
       return RunKeys(request, bus, out, err);
     case CtlAction::SimApply:
     case CtlAction::SimProducts:

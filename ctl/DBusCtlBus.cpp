@@ -354,6 +354,28 @@ CtlStatus DBusCtlBus::SetKeyboardSettings(const std::string& kind,
   return SetTextMap(kind, "SetKeyboardSettings", changes);
 }
 
+CtlStatus DBusCtlBus::RecoilBullets(const std::string& kind, int gun,
+                                    std::vector<std::string>* out) {
+  QDBusMessage reply;
+  CtlStatus status = CallDevice(kind, "RecoilBullets", {gun}, "as", &reply);
+  if (!status.Ok()) return status;
+  out->clear();
+  for (const QString& b : reply.arguments().value(0).toStringList()) out->push_back(S(b));
+  return status;
+}
+
+CtlStatus DBusCtlBus::ImportRecoil(const std::string& kind, int gun, const std::string& path) {
+  return CallDevice(kind, "ImportRecoil", {gun, Q(path)}, "");
+}
+
+CtlStatus DBusCtlBus::ExportRecoil(const std::string& kind, int gun, const std::string& path) {
+  return CallDevice(kind, "ExportRecoil", {gun, Q(path)}, "");
+}
+
+CtlStatus DBusCtlBus::WriteRecoil(const std::string& kind) {
+  return CallDevice(kind, "WriteRecoil", {}, "");
+}
+
 CtlStatus DBusCtlBus::Simulate(const std::string& action, const std::string& product) {
   QDBusMessage reply;
   CtlStatus status =

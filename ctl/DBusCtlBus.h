@@ -58,6 +58,10 @@ class DBusCtlBus : public ICtlBus {
   CtlStatus GetKeyboardSettings(const std::string& kind, CtlKeyboardSettings* out) override;
   CtlStatus SetKeyboardSettings(const std::string& kind,
                                 const CtlKeyboardSettings& changes) override;
+  CtlStatus RecoilBullets(const std::string& kind, int gun, std::vector<std::string>* out) override;
+  CtlStatus ImportRecoil(const std::string& kind, int gun, const std::string& path) override;
+  CtlStatus ExportRecoil(const std::string& kind, int gun, const std::string& path) override;
+  CtlStatus WriteRecoil(const std::string& kind) override;
 
   CtlStatus Simulate(const std::string& action, const std::string& product) override;
   CtlStatus SimProducts(std::vector<std::string>* out) override;

@@ -107,6 +107,12 @@ class ICtlBus {
   virtual CtlStatus GetKeyboardSettings(const std::string& kind, CtlKeyboardSettings* out) = 0;
   virtual CtlStatus SetKeyboardSettings(const std::string& kind,
                                         const CtlKeyboardSettings& changes) = 0;
+  // The mouse's recoil patterns: gun 0..3.
+  virtual CtlStatus RecoilBullets(const std::string& kind, int gun,
+                                  std::vector<std::string>* out) = 0;
+  virtual CtlStatus ImportRecoil(const std::string& kind, int gun, const std::string& path) = 0;
+  virtual CtlStatus ExportRecoil(const std::string& kind, int gun, const std::string& path) = 0;
+  virtual CtlStatus WriteRecoil(const std::string& kind) = 0;
 
   // The simulator object (only while the program runs with --simulate).
   virtual CtlStatus Simulate(const std::string& action, const std::string& product) = 0;

@@ -49,6 +49,7 @@ void CMarovexMouseDevice::BindKeyButtons() {
 
 void CMarovexMouseDevice::BindDeviceControls() {
   BindPageControls("mouse_device_seting_layout");
+  BindRecoilPanel();
 }
 
 }  // namespace korvalen

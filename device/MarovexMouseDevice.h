@@ -4,6 +4,7 @@
 // it.
 
 #include "device/MarovexUSBDevice.h"
+#include "device/panel/DeviceRecoilPanel.h"
 #include "profile/MouseProfiledata.h"
 
 namespace korvalen {
@@ -24,12 +25,20 @@ class CMarovexMouseDevice : public CMarovexUSBDevice {
   // Binds through BindDeviceControls.
   void BindKeyButtons() override;
 
-  // The key and LED buttons of the select panel inside "mouse_device_seting_layout".
+  // The key and LED buttons of the select panel inside "mouse_device_seting_layout", and the
+  // recoil panel.
   virtual void BindDeviceControls();
 
   static constexpr uint8_t kBuiltinLightModes = 10;
   static constexpr uint8_t kGlowMode = 6;
   static constexpr uint16_t kEventCodeGlow = 0x0403;  // the mouse asks for a glow
+
+  // ---- Recoil data (MarovexMouseRecoil.cpp) ----
+  // The four gun files of the user folder as one image to the mouse, on the I/O worker. 1 when
+  // the write was handed over; a RecoilWriteResult below 0 when nothing was (device/RecoilImage.h).
+  int WriteRecoilData();
+  // The recoil panel of the page ("ShootControlItem"), or null.
+  IDeviceRecoilPanel* RecoilPanel();
 
   // The LED whose colour the logo button shows (set while the panel is built); -1 = none.
   void SetMouseLedIndex(int led) { m_logoLed = led; }
@@ -37,6 +46,8 @@ class CMarovexMouseDevice : public CMarovexUSBDevice {
 
  private:
   int m_logoLed = -1;
+  // Binds the recoil panel to the folders and shows gun 0, bullet 0.
+  void BindRecoilPanel();
 
  protected:
   // A user light (mode 10 and above) plays its effect list.

@@ -163,6 +163,15 @@ class IDeviceApi {
   virtual DeviceApiStatus SetKeyboardSettings(ApiFamily family,
                                               const ApiKeyboardSettings& changes) = 0;
 
+  // ---- The mouse's recoil patterns: guns 0..3, 30 bullets each ----
+  // Each bullet as "X left|right Y up|down DELAY" ("3 left 7 down 90").
+  virtual DeviceApiResult<std::vector<std::string>> RecoilBullets(ApiFamily family, int gun) = 0;
+  // The recoil file at `path` (absolute) becomes gun `gun`; a damaged one changes nothing.
+  virtual DeviceApiStatus ImportRecoil(ApiFamily family, int gun, const std::string& path) = 0;
+  virtual DeviceApiStatus ExportRecoil(ApiFamily family, int gun, const std::string& path) = 0;
+  // The four guns to the mouse.
+  virtual DeviceApiStatus WriteRecoil(ApiFamily family) = 0;
+
   virtual bool LightingControl() = 0;
   virtual void SetLightingControl(bool on) = 0;
 

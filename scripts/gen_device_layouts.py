@@ -96,11 +96,13 @@ def led_button(led, left, top, size):
             'borderround="%d,%d"/>' % (led, led, pos, size // 2, size // 2))
 
 
-def function_switch(indent, system_page=None, key_panel=False, macro_page=False):
+def function_switch(indent, system_page=None, key_panel=False, macro_page=False,
+                    recoil_page=False):
     """The function page tabs: four function pages, the first holding three key function
     pages; `system_page` fills the last one (the settings tab). With `key_panel` the second key
     function page (the key page, function page 2) holds the key assignment panel; `macro_page`
-    puts the macro editor ("MacroControlItem") on the second function page (the macro tab)."""
+    puts the macro editor ("MacroControlItem") on the second function page (the macro tab), and
+    `recoil_page` the recoil panel ("ShootControlItem") on the third (the pointer tab)."""
     pad = " " * indent
     lines = [
         pad + '<TabLayout name="device_function_switch">',
@@ -127,7 +129,12 @@ def function_switch(indent, system_page=None, key_panel=False, macro_page=False)
         lines.append(pad + '  </VerticalLayout>')
     else:
         lines.append(pad + '  <VerticalLayout name="device_function_page_1"/>')
-    lines.append(pad + '  <VerticalLayout name="device_function_page_2"/>')
+    if recoil_page:
+        lines.append(pad + '  <VerticalLayout name="device_function_page_2">')
+        lines.append(pad + '    <ShootKeySetControlUI name="ShootControlItem"/>')
+        lines.append(pad + '  </VerticalLayout>')
+    else:
+        lines.append(pad + '  <VerticalLayout name="device_function_page_2"/>')
     if system_page:
         lines.append(pad + '  <VerticalLayout name="device_function_page_3" childpadding="10">')
         lines += [pad + "    " + l for l in system_page]
@@ -143,7 +150,8 @@ def profile_panel(indent):
     return [" " * indent + '<DeviceProfileUI name="DeviceProfileItem"/>']
 
 
-def page(root_open, root_close, kind, select_lines, key_panel=False, macro_page=False):
+def page(root_open, root_close, kind, select_lines, key_panel=False, macro_page=False,
+         recoil_page=False):
     """A device page whose select panel sits beside the function pages, under the profile panel."""
     lines = header() + [
         root_open,
@@ -152,7 +160,8 @@ def page(root_open, root_close, kind, select_lines, key_panel=False, macro_page=
     lines += profile_panel(4)
     lines.append('    <HorizontalLayout name="%s_device_body" childpadding="12">' % kind)
     lines += ["      " + l for l in select_lines]
-    lines += function_switch(6, key_panel=key_panel, macro_page=macro_page)
+    lines += function_switch(6, key_panel=key_panel, macro_page=macro_page,
+                             recoil_page=recoil_page)
     lines += ["    </HorizontalLayout>", "  </VerticalLayout>", root_close]
     return lines
 
@@ -275,7 +284,8 @@ def mouse_layout():
                '  <VerticalLayout name="mouse_device_seting_page_2"/>',
                "</TabLayout>"]
     lines = page('<MarovexMouseDevice name="mouse_device" inset="12,12,12,12">',
-                 "</MarovexMouseDevice>", "mouse", select, key_panel=True, macro_page=True)
+                 "</MarovexMouseDevice>", "mouse", select, key_panel=True, macro_page=True,
+                 recoil_page=True)
     return lines, len(buttons)
 
 

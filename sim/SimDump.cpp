@@ -54,6 +54,54 @@ std::string Write(const Json::Value& root) {
   return Json::writeString(builder, root);
 }
 
+uint16_t U16At(const std::vector<uint8_t>& area, size_t at) {
+  return static_cast<uint16_t>(area[at] | (area[at + 1] << 8));
+}
+
+// The recoil image in the mouse's 0x17 area: the header, then each gun's events decoded. Any
+// length or offset that leaves the area ends the decoding there ("valid": false).
+void PutRecoil(Json::Value& root, const std::vector<uint8_t>& area) {
+  constexpr size_t kHeader = 16;
+  root["valid"] = false;
+  if (area.size() < kHeader || area[0] != 0xAA || area[1] != 0x55) {
+    PutBytes(root, area.data(), 0);
+    return;
+  }
+  const size_t length = U16At(area, 2);
+  const size_t guns = U16At(area, 4);
+  root["length"] = static_cast<Json::UInt64>(length);
+  root["gunCount"] = static_cast<Json::UInt64>(guns);
+  if (length > area.size() || kHeader + 2 * guns > length) {
+    PutBytes(root, area.data(), 0);
+    return;
+  }
+  PutBytes(root, area.data(), length);
+  Json::Value list(Json::arrayValue);
+  for (size_t g = 0; g < guns; ++g) {
+    const size_t block = U16At(area, kHeader + 2 * g);
+    if (block + 4 > length) return;
+    const size_t count = U16At(area, block);
+    if (block + 4 + 4 * count > length) return;
+    Json::Value gun(Json::objectValue);
+    gun["offset"] = static_cast<Json::UInt64>(block);
+    Json::Value events(Json::arrayValue);
+    for (size_t e = 0; e < count; ++e) {
+      const size_t at = block + 4 + 4 * e;
+      Json::Value event(Json::objectValue);
+      event["Delay"] = U16At(area, at);
+      event["Type"] = area[at + 2] & 0x7F;
+      event["Action"] = (area[at + 2] & 0x80) ? "down" : "up";
+      event["Button"] = area[at + 3];
+      events.append(std::move(event));
+    }
+    gun["eventCount"] = static_cast<Json::UInt64>(count);
+    gun["events"] = std::move(events);
+    list.append(std::move(gun));
+  }
+  root["guns"] = std::move(list);
+  root["valid"] = true;
+}
+
 bool Fail(std::string* error, const std::string& why) {
   if (error) *error = why;
   return false;
@@ -71,7 +119,11 @@ std::vector<std::string> SimDumpProducts() {
 }
 
 std::vector<std::string> SimDumpKinds(const std::string& product) {
-  if (product == "keyboard" || product == "mouse" || product == "mousepad") {
+  if (product == "mouse") {
+    return {"frame",  "params",  "keymap", "macros", "data17", "recoil",
+            "ledmap", "colours", "pages",  "status", "info",   "state"};
+  }
+  if (product == "keyboard" || product == "mousepad") {
     return {"frame",   "params", "keymap", "macros", "data17", "ledmap",
             "colours", "pages",  "status", "info",   "state"};
   }
@@ -118,6 +170,8 @@ bool DumpPeripheral(const std::string& product, const SimFirmwareMemory& memory,
     PutBytes(root, memory.macroMemory);
   } else if (what == "data17") {
     PutBytes(root, memory.data17);
+  } else if (what == "recoil" && product == "mouse") {
+    PutRecoil(root, memory.data17);
   } else if (what == "ledmap") {
     PutBytes(root, memory.ledMap);
   } else if (what == "colours" || what == "pages") {

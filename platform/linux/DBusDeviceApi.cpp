@@ -318,6 +318,26 @@ void DBusDeviceObject::SetKeyboardSettings(const QMap<QString, QString>& changes
   Answer(m_api.SetKeyboardSettings(m_family, StdMap(changes)));
 }
 
+QStringList DBusDeviceObject::RecoilBullets(int gun) {
+  auto result = m_api.RecoilBullets(m_family, gun);
+  QStringList out;
+  if (!Answer(result.status)) return out;
+  for (const std::string& bullet : result.value) out.append(Q(bullet));
+  return out;
+}
+
+void DBusDeviceObject::ImportRecoil(int gun, const QString& path) {
+  Answer(m_api.ImportRecoil(m_family, gun, S(path)));
+}
+
+void DBusDeviceObject::ExportRecoil(int gun, const QString& path) {
+  Answer(m_api.ExportRecoil(m_family, gun, S(path)));
+}
+
+void DBusDeviceObject::WriteRecoil() {
+  Answer(m_api.WriteRecoil(m_family));
+}
+
 QMap<QString, QString> DBusDeviceObject::TextMap(
     const DeviceApiResult<std::map<std::string, std::string>>& result) {
   QMap<QString, QString> out;

@@ -116,6 +116,10 @@ class DBusDeviceObject : public QObject, protected QDBusContext {
   QString CreateMacro(const QString& name, const QString& events);
   QMap<QString, QString> GetKeyboardSettings();
   void SetKeyboardSettings(const QMap<QString, QString>& changes);
+  QStringList RecoilBullets(int gun);
+  void ImportRecoil(int gun, const QString& path);
+  void ExportRecoil(int gun, const QString& path);
+  void WriteRecoil();
 
  private:
   // Answers the caller with the status's error; false when there was one.

@@ -116,6 +116,22 @@ class ScriptedApi : public IDeviceApi {
     for (const auto& [k, v] : changes) calls.push_back("keyboard " + k + "=" + v);
     return next;
   }
+  DeviceApiResult<std::vector<std::string>> RecoilBullets(ApiFamily, int gun) override {
+    calls.push_back("recoil bullets " + std::to_string(gun));
+    return {next, {"3 left 7 down 90"}};
+  }
+  DeviceApiStatus ImportRecoil(ApiFamily, int gun, const std::string& path) override {
+    calls.push_back("recoil import " + std::to_string(gun) + " " + path);
+    return next;
+  }
+  DeviceApiStatus ExportRecoil(ApiFamily, int gun, const std::string& path) override {
+    calls.push_back("recoil export " + std::to_string(gun) + " " + path);
+    return next;
+  }
+  DeviceApiStatus WriteRecoil(ApiFamily) override {
+    calls.push_back("recoil write");
+    return next;
+  }
   bool LightingControl() override { return lighting; }
   void SetLightingControl(bool on) override { lighting = on; }
   void SetChangeListener(ChangeListener l) override { listener = std::move(l); }
@@ -286,6 +302,20 @@ TEST_F(DeviceApiDBusTest, KeysMacrosAndKeyboardSettingsKeepTheirShape) {
   EXPECT_EQ(api_.calls, (std::vector<std::string>{"keyboard key F5=media_play", "keyboard save",
                                                   "export macro Door /m/e.mac", "delete macro 2",
                                                   "keyboard six-key=on"}));
+
+  api_.calls.clear();
+  QDBusMessage bullets = Call("mouse", "RecoilBullets", {2});
+  EXPECT_EQ(bullets.signature(), "as");
+  EXPECT_EQ(bullets.arguments().value(0).toStringList(), (QStringList{"3 left 7 down 90"}));
+  for (const auto& [method, args] :
+       std::vector<std::pair<QString, QVariantList>>{{"ImportRecoil", {1, QString("/r/a.shoot")}},
+                                                     {"ExportRecoil", {3, QString("/r/b.shoot")}},
+                                                     {"WriteRecoil", {}}}) {
+    const QDBusMessage reply = Call("mouse", method, args);
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method.toStdString();
+  }
+  EXPECT_EQ(api_.calls, (std::vector<std::string>{"recoil bullets 2", "recoil import 1 /r/a.shoot",
+                                                  "recoil export 3 /r/b.shoot", "recoil write"}));
 
   api_.next = {DeviceApiError::InvalidArgument, "the mouse has no keys"};
   QDBusMessage refused = Call("mouse", "ListKeys");

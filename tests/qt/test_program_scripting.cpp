@@ -133,6 +133,41 @@ k = {e["name"]: e for e in json.load(sys.stdin)}; print("listA=%s/%s" % (k["A"][
     ExpectLine(out, line);
 }
 
+TEST(ProgramScripting, ARecoilFileImportedAndWrittenReachesTheMouse) {
+  if (!HaveTools()) GTEST_SKIP() << "dbus-run-session or python3 is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  RunResult run = RunWithProgram(R"SH(
+    for i in $(seq 1 400); do ctl recoil mouse show 0 > /dev/null 2>&1 && break; sleep 0.05; done
+    python3 -c 'import json
+ev = lambda a, b, d, t: {"Action": a, "Button": b, "Delay": d, "Type": t}
+json.dump({"Events": [ev("down", 1, 10, 1), ev("up", 1, 0, 1), ev("down", 3, 5, 4),
+  ev("up", 7, 90, 5), ev("down", 0, 0, 4), ev("up", 0, 0, 5)]}, open("one.shoot", "w"))'
+    ctl recoil mouse import 2 one.shoot; echo "import=$?"
+    ctl recoil mouse show 2 | head -2
+    ctl recoil mouse write; echo "write=$?"
+    for i in $(seq 1 200); do
+      n=$(ctl sim dump mouse recoil | python3 -c 'import json,sys; d = json.load(sys.stdin)
+print(d["guns"][2]["eventCount"] if d["valid"] else -1)')
+      [ "$n" = 6 ] && break; sleep 0.05; done
+    echo "gun2=$n"
+    ctl sim dump mouse recoil | python3 -c 'import json,sys; e = json.load(sys.stdin)["guns"][2]["events"][3]
+print("event3=%s %d %d %d" % (e["Action"], e["Button"], e["Delay"], e["Type"]))'
+    ctl recoil mouse export 2 out.shoot; cmp -s out.shoot one.shoot; echo "export=$?"
+    echo broken > bad.shoot
+    ctl recoil mouse import 2 bad.shoot 2>&1 | head -1 | cut -c1-40; echo "bad=${PIPESTATUS[0]}"
+    ctl recoil mouse show 4 2>&1; echo "gun4=$?"
+  )SH",
+                                 dir);
+  ASSERT_TRUE(run.finished) << run.output.toStdString();
+  const std::string out = run.output.toStdString();
+  for (const char* line :
+       {"import=0", "3 left 7 down 90", "0 right 0 down 0", "write=0", "gun2=6", "event3=up 7 90 5",
+        "export=0", "bad=1", "korvalenctl: mouse: GUN takes 0 to 3, not 4", "gun4=1", "alive=yes",
+        "exit=0"})
+    ExpectLine(out, line);
+}
+
 TEST(ProgramScripting, AMacroWrittenAsTextIsListedAssignedAndWritten) {
   if (!HaveTools()) GTEST_SKIP() << "dbus-run-session or python3 is not installed";
   QTemporaryDir dir;

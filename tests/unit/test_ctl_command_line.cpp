@@ -238,6 +238,10 @@ TEST(CtlCommandLineTest, BadLinesAreUsageErrorsWithTheirUsageLine) {
       {"keyboard settings --six-key", "--six-key needs a value", "--six-key on|off"},
       {"keyboard settings --w-flag on --w-flag off", "--w-flag given twice", "keyboard"},
       {"keyboard settings now", "unexpected argument: now", "keyboard settings"},
+      {"recoil mouse", "missing recoil command", "recoil <device> import GUN FILE"},
+      {"recoil mouse import 1", "missing argument for recoil import", "import GUN FILE"},
+      {"recoil mouse show", "missing argument for recoil show", "show GUN"},
+      {"recoil mouse write now", "too many arguments for recoil write", "recoil <device> write"},
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.line);
@@ -268,6 +272,8 @@ TEST(CtlCommandLineTest, UnknownDevicesAndBadValuesAreRefusedNotUsageErrors) {
       {"light keyboard keys Esc=red", "keyboard: Esc: --colour takes RRGGBB"},
       {"light keyboard keys --all 12345", "keyboard: --all: --colour takes RRGGBB"},
       {"light keyboard keys --group 5", "keyboard: --group takes 0 to 4, not 5"},
+      {"recoil mouse show 4", "mouse: GUN takes 0 to 3, not 4"},
+      {"recoil mouse import 12 a.shoot", "mouse: GUN takes 0 to 3, not 12"},
   };
   for (const auto& [line, error] : cases) {
     SCOPED_TRACE(line);

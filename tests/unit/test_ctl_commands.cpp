@@ -151,6 +151,17 @@ class FakeCtlBus : public ICtlBus {
     for (const auto& [k, v] : changes) text += " " + k + "=" + v;
     return Answer("SetKeyboardSettings", text);
   }
+  CtlStatus RecoilBullets(const std::string& kind, int gun,
+                          std::vector<std::string>* out) override {
+    return Answer("RecoilBullets", kind + " " + std::to_string(gun), [&] { *out = macroEvents; });
+  }
+  CtlStatus ImportRecoil(const std::string& kind, int gun, const std::string& path) override {
+    return Answer("ImportRecoil", kind + " " + std::to_string(gun) + "|" + path);
+  }
+  CtlStatus ExportRecoil(const std::string& kind, int gun, const std::string& path) override {
+    return Answer("ExportRecoil", kind + " " + std::to_string(gun) + "|" + path);
+  }
+  CtlStatus WriteRecoil(const std::string& kind) override { return Answer("WriteRecoil", kind); }
   CtlStatus Simulate(const std::string& action, const std::string& product) override {
     return Answer("Simulate", action + " " + product);
   }
@@ -275,6 +286,11 @@ TEST_F(CtlCommandsTest, EachCommandMakesItsCalls) {
       {"macro keyboard delete 2", {"DeleteMacro keyboard 2"}},
       {"macro keyboard events 2", {"MacroEvents keyboard 2"}},
       {"keyboard settings", {"GetKeyboardSettings keyboard"}},
+      {"recoil mouse show 2", {"RecoilBullets mouse 2"}},
+      {"recoil mouse import 0 r/a.shoot", {"ImportRecoil mouse 0|" + cwd + "/r/a.shoot"}},
+      {"recoil mouse export 3 /abs/b.shoot", {"ExportRecoil mouse 3|/abs/b.shoot"}},
+      {"recoil mouse write", {"WriteRecoil mouse"}},
+      {"sim dump mouse recoil", {"SimDump mouse recoil"}},
       {"keyboard settings --win-lock on --repeat-delay 2",
        {"SetKeyboardSettings keyboard repeat-delay=2 win-lock=on"}},
   };

@@ -64,6 +64,13 @@ IdUses KeyTableIds() {
         "message_text_5", "message_text_5_1", "message_text_5_3", "message_text_25",
         "macro_direction_down", "macro_direction_up"})
     ids.emplace(id, "macro panel");
+  for (const char* id :
+       {"mouse_move_to_left_text", "mouse_move_to_right_text", "mouse_move_to_up_text",
+        "mouse_move_to_down_text", "shoot_save_text", "shoot_writing_text",
+        "message_text_recoil_import_failed", "message_text_recoil_same_file",
+        "message_text_recoil_not_saved", "message_text_recoil_export_failed",
+        "message_text_recoil_bad_file", "message_text_recoil_too_large"})
+    ids.emplace(id, "recoil panel");
   return ids;
 }
 
