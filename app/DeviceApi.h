@@ -10,6 +10,7 @@ namespace korvalen {
 class CMainWnd;
 class CMarovexUSBDevice;
 class CMarovexKeyboardDevice;
+class CMarovexMouseDevice;
 class CDeviceProfileUI;
 enum class ProfileAction;
 
@@ -58,6 +59,8 @@ class CDeviceApi : public IDeviceApi {
   DeviceApiResult<ApiKeyboardSettings> GetKeyboardSettings(ApiFamily family) override;
   DeviceApiStatus SetKeyboardSettings(ApiFamily family,
                                       const ApiKeyboardSettings& changes) override;
+  DeviceApiResult<ApiMouseSettings> GetMouseSettings(ApiFamily family) override;
+  DeviceApiStatus SetMouseSettings(ApiFamily family, const ApiMouseSettings& changes) override;
   bool LightingControl() override;
   void SetLightingControl(bool on) override;
   void SetChangeListener(ChangeListener listener) override;
@@ -74,6 +77,12 @@ class CDeviceApi : public IDeviceApi {
   // refused with "the <kind> has no <what>".
   DeviceApiStatus FindKeyboard(ApiFamily family, const char* what, Target* target,
                                CMarovexKeyboardDevice** keyboard) const;
+  // The mouse's buttons (DeviceApiMouse.cpp): key list, key set and save of the mouse.
+  DeviceApiStatus FindMouse(ApiFamily family, CMarovexMouseDevice** mouse) const;
+  DeviceApiResult<std::vector<ApiKeyEntry>> ListMouseButtons(ApiFamily family);
+  DeviceApiStatus SetMouseButton(ApiFamily family, const std::string& button,
+                                 const std::string& assignment);
+  DeviceApiStatus SaveToMouse(ApiFamily family);
   // Save to the keyboard with its results as errors.
   DeviceApiStatus WriteKeysAndMacros(ApiFamily family, CMarovexKeyboardDevice& keyboard);
   // Selects a named profile first ("" keeps the selection), switching the device to it.

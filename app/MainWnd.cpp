@@ -102,8 +102,8 @@ void CMainWnd::Notify(TNotifyUI& msg) {
   } else if (msg.sType == DUI_MSGTYPE_CLICK) {
     OnCaptionClick(msg);
     return;
-  } else if (!OnMacroNotify(msg) && !OnLightingNotify(msg) && !OnKeyboardNotify(msg) &&
-             !OnKeySetNotify(msg)) {
+  } else if (!OnMacroNotify(msg) && !OnLightingNotify(msg) && !OnMouseNotify(msg) &&
+             !OnKeyboardNotify(msg) && !OnKeySetNotify(msg)) {
     OnProfileNotify(msg);
   }
   FollowRecordingPage();
@@ -119,7 +119,7 @@ void CMainWnd::OnCaptionClick(TNotifyUI& msg) {
   } else if (EqualsNoCase(name, "minbtn")) {
     DuiLib::SendMessage(GetHWND(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
   } else if (!OnMacroClick(name) && !OnProfileClick(name) && !OnKeySetClick(msg) &&
-             !OnKeyboardClick(name) && !OnLightingClick(msg)) {
+             !OnMouseClick(name) && !OnKeyboardClick(name) && !OnLightingClick(msg)) {
     NotifyPump(msg);
   }
 }

@@ -48,6 +48,8 @@ enum class CtlAction {
   MacroCreate,
   KeyboardSettingsGet,
   KeyboardSettingsSet,
+  MouseSettingsGet,
+  MouseSettingsSet,
   Summary,
   SimApply,  // plug, unplug, switch-on, switch-off, sync-request
   SimProducts,
@@ -73,6 +75,7 @@ struct CtlRequest {
                                                   // MacroCreate (the new name)
   std::string events;                             // MacroCreate
   CtlKeyboardSettings keyboardSettings;           // KeyboardSettingsSet: only the keys given
+  CtlKeyboardSettings mouseSettings;              // MouseSettingsSet: only the keys given
   std::string simAction;                          // SimApply
   std::string product;                            // SimApply, SimDumps, SimDump
   std::string what;                               // SimDump

@@ -211,6 +211,15 @@ int RunKeys(const CtlRequest& r, ICtlBus& bus, std::ostream& out, std::ostream& 
     case CtlAction::KeyboardSettingsSet:
       status = bus.SetKeyboardSettings(r.device, r.keyboardSettings);
       break;
+    case CtlAction::MouseSettingsGet: {
+      CtlKeyboardSettings settings;
+      status = bus.GetMouseSettings(r.device, &settings);
+      if (status.Ok()) return Print(out, FormatMouseSettings(settings, r.json));
+      break;
+    }
+    case CtlAction::MouseSettingsSet:
+      status = bus.SetMouseSettings(r.device, r.mouseSettings);
+      break;
     default:
       break;
   }
@@ -305,6 +314,8 @@ int RunRequest(const CtlRequest& request, ICtlBus& bus, std::ostream& out, std::
     case CtlAction::MacroCreate:
     case CtlAction::KeyboardSettingsGet:
     case CtlAction::KeyboardSettingsSet:
+    case CtlAction::MouseSettingsGet:
+    case CtlAction::MouseSettingsSet:
       return RunKeys(request, bus, out, err);
     case CtlAction::SimApply:
     case CtlAction::SimProducts:

@@ -354,6 +354,15 @@ CtlStatus DBusCtlBus::SetKeyboardSettings(const std::string& kind,
   return SetTextMap(kind, "SetKeyboardSettings", changes);
 }
 
+CtlStatus DBusCtlBus::GetMouseSettings(const std::string& kind, CtlKeyboardSettings* out) {
+  return GetTextMap(kind, "GetMouseSettings", out);
+}
+
+CtlStatus DBusCtlBus::SetMouseSettings(const std::string& kind,
+                                       const CtlKeyboardSettings& changes) {
+  return SetTextMap(kind, "SetMouseSettings", changes);
+}
+
 CtlStatus DBusCtlBus::Simulate(const std::string& action, const std::string& product) {
   QDBusMessage reply;
   CtlStatus status =

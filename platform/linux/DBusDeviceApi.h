@@ -116,6 +116,8 @@ class DBusDeviceObject : public QObject, protected QDBusContext {
   QString CreateMacro(const QString& name, const QString& events);
   QMap<QString, QString> GetKeyboardSettings();
   void SetKeyboardSettings(const QMap<QString, QString>& changes);
+  QMap<QString, QString> GetMouseSettings();
+  void SetMouseSettings(const QMap<QString, QString>& changes);
 
  private:
   // Answers the caller with the status's error; false when there was one.
