@@ -63,6 +63,8 @@ class CDeviceApi : public IDeviceApi {
   DeviceApiStatus ImportRecoil(ApiFamily family, int gun, const std::string& path) override;
   DeviceApiStatus ExportRecoil(ApiFamily family, int gun, const std::string& path) override;
   DeviceApiStatus WriteRecoil(ApiFamily family) override;
+  DeviceApiResult<ApiMouseSettings> GetMouseSettings(ApiFamily family) override;
+  DeviceApiStatus SetMouseSettings(ApiFamily family, const ApiMouseSettings& changes) override;
   bool LightingControl() override;
   void SetLightingControl(bool on) override;
   void SetChangeListener(ChangeListener listener) override;
@@ -81,6 +83,12 @@ class CDeviceApi : public IDeviceApi {
                                CMarovexKeyboardDevice** keyboard) const;
   // FindTarget for the mouse's recoil patterns (DeviceApiRecoil.cpp); gun 0..3.
   DeviceApiStatus FindRecoilMouse(ApiFamily family, int gun, CMarovexMouseDevice** mouse) const;
+  // The mouse's buttons (DeviceApiMouse.cpp): key list, key set and save of the mouse.
+  DeviceApiStatus FindMouse(ApiFamily family, CMarovexMouseDevice** mouse) const;
+  DeviceApiResult<std::vector<ApiKeyEntry>> ListMouseButtons(ApiFamily family);
+  DeviceApiStatus SetMouseButton(ApiFamily family, const std::string& button,
+                                 const std::string& assignment);
+  DeviceApiStatus SaveToMouse(ApiFamily family);
   // Save to the keyboard with its results as errors.
   DeviceApiStatus WriteKeysAndMacros(ApiFamily family, CMarovexKeyboardDevice& keyboard);
   // Selects a named profile first ("" keeps the selection), switching the device to it.

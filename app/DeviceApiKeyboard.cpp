@@ -98,6 +98,7 @@ DeviceApiStatus CDeviceApi::FindKeyboard(ApiFamily family, const char* what, Tar
 }
 
 DeviceApiResult<std::vector<ApiKeyEntry>> CDeviceApi::ListKeys(ApiFamily family) {
+  if (family == ApiFamily::Mouse) return ListMouseButtons(family);
   Target target;
   CMarovexKeyboardDevice* keyboard = nullptr;
   DeviceApiResult<std::vector<ApiKeyEntry>> out;
@@ -121,6 +122,7 @@ DeviceApiResult<std::vector<ApiKeyEntry>> CDeviceApi::ListKeys(ApiFamily family)
 
 DeviceApiStatus CDeviceApi::SetKey(ApiFamily family, const std::string& key,
                                    const std::string& assignment) {
+  if (family == ApiFamily::Mouse) return SetMouseButton(family, key, assignment);
   Target target;
   CMarovexKeyboardDevice* keyboard = nullptr;
   if (DeviceApiStatus status = FindKeyboard(family, "keys", &target, &keyboard); !status.ok())
@@ -161,6 +163,7 @@ DeviceApiStatus CDeviceApi::WriteKeysAndMacros(ApiFamily family, CMarovexKeyboar
 }
 
 DeviceApiStatus CDeviceApi::SaveToKeyboard(ApiFamily family) {
+  if (family == ApiFamily::Mouse) return SaveToMouse(family);
   Target target;
   CMarovexKeyboardDevice* keyboard = nullptr;
   if (DeviceApiStatus status = FindKeyboard(family, "keys", &target, &keyboard); !status.ok())

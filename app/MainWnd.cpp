@@ -104,6 +104,7 @@ void CMainWnd::Notify(TNotifyUI& msg) {
     OnCaptionClick(msg);
     return;
   } else if (!OnRecoilNotify(*this, msg) && !OnMacroNotify(msg) && !OnLightingNotify(msg) &&
+             !OnMouseNotify(msg) &&
              !OnKeyboardNotify(msg) && !OnKeySetNotify(msg)) {
     OnProfileNotify(msg);
   }
@@ -120,7 +121,8 @@ void CMainWnd::OnCaptionClick(TNotifyUI& msg) {
   } else if (EqualsNoCase(name, "minbtn")) {
     DuiLib::SendMessage(GetHWND(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
   } else if (!OnRecoilClick(*this, name) && !OnMacroClick(name) && !OnProfileClick(name) &&
-             !OnKeySetClick(msg) && !OnKeyboardClick(name) && !OnLightingClick(msg)) {
+             !OnKeySetClick(msg) && !OnMouseClick(name) && !OnKeyboardClick(name) &&
+             !OnLightingClick(msg)) {
     NotifyPump(msg);
   }
 }

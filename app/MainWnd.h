@@ -32,6 +32,7 @@ namespace korvalen {
 
 class CMarovexUSBDevice;
 class CMarovexKeyboardDevice;
+class CMarovexMouseDevice;
 class CDeviceOptionUI;
 class CDeviceProfileUI;
 class CMpDevicePowerUI;
@@ -163,6 +164,15 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   bool OnKeyboardClick(const std::string& name);
   // Option changes and slider moves of the keyboard settings tab; false for other controls.
   bool OnKeyboardNotify(DuiLib::TNotifyUI& msg);
+
+  // ---- Mouse page (MainWndMouse.cpp) ----
+  // The active device when it is the mouse, or null.
+  CMarovexMouseDevice* ActiveMouse() const;
+  // "default_btn" (after confirmation), "key_butt_prosave" and the stage colour swatches while
+  // the mouse is the active device; false otherwise.
+  bool OnMouseClick(const std::string& name);
+  // The stage sliders, edits and checks and the report rate options; false for other controls.
+  bool OnMouseNotify(DuiLib::TNotifyUI& msg);
 
   // ---- Lighting panel of the active device (MainWndLighting.cpp) ----
   // The lighting panel ("LightControlItem") of a device's page, or null.
@@ -327,6 +337,8 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   SettingsStore m_settings;
   int m_screenWidth = 0;
   int m_screenHeight = 0;
+  // The palette dialog of a stage colour is open.
+  bool m_stageColourOpen = false;
   // Input capture and the recording in progress.
   IInputCapture* m_inputCapture = nullptr;
   std::unique_ptr<IInputSink> m_captureSink;

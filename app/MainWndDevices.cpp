@@ -136,8 +136,10 @@ CMarovexUSBDevice* CMainWnd::CreateDevicePanel(int slot) {
   device->SetLedCount(family->ledCount);
   if (family->deviceKnowsKindRow) device->SetKindRow(kindRow);
   device->SetPowerPolling(family->powerPolling);
-  if (auto* mouse = static_cast<CMarovexMouseDevice*>(device->GetInterface("MarovexMouseDevice")))
+  if (auto* mouse = static_cast<CMarovexMouseDevice*>(device->GetInterface("MarovexMouseDevice"))) {
     mouse->SetMouseLedIndex(family->mouseLedIndex);
+    mouse->SetScreenSize(m_screenWidth, m_screenHeight);
+  }
   device->SetKindName(std::string(family->kindName));
   device->SetPowerPanel(powerPanel);
   // The family is known by its wired command row, whichever interface came first.

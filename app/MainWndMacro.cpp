@@ -13,6 +13,7 @@
 #include "app/ProfileRouting.h"
 #include "common/DebugLog.h"
 #include "device/MarovexKeyboardDevice.h"
+#include "device/MarovexMouseDevice.h"
 #include "device/MarovexUSBDevice.h"
 #include "macro/MacroMessages.h"
 #include "macro/MacroRecorder.h"
@@ -136,9 +137,9 @@ void CMainWnd::SaveMacro(CMacroControlUI* panel) {
 }
 
 void CMainWnd::WriteKeysAndMacros(CMarovexUSBDevice* device) {
-  // The keyboard's write runs through "key_butt_prosave", which saves the macro first. The mouse
-  // page has no write of its own yet.
+  // The write runs through "key_butt_prosave", which saves the macro first.
   if (device && device == ActiveKeyboard()) OnKeyboardClick("key_butt_prosave");
+  if (device && device == ActiveMouse()) OnMouseClick("key_butt_prosave");
 }
 
 void CMainWnd::ReloadMacroLists(CMarovexUSBDevice* device, bool captions) {
@@ -148,6 +149,8 @@ void CMainWnd::ReloadMacroLists(CMarovexUSBDevice* device, bool captions) {
   if (auto* keyboard =
           static_cast<CMarovexKeyboardDevice*>(device->GetInterface("MarovexKeyboardDevice")))
     keyboard->RefreshKeyCaptions();
+  if (auto* mouse = static_cast<CMarovexMouseDevice*>(device->GetInterface("MarovexMouseDevice")))
+    mouse->ShowButtonList();
   else
     device->ShowKeyAssignments();
 }

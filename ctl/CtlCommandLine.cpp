@@ -81,6 +81,11 @@ constexpr UsageLine kUsage[] = {
      "FILE becomes gun GUN's recoil pattern; a damaged file changes nothing"},
     {"recoil", "export", "recoil <device> export GUN FILE", "writes gun GUN's pattern to FILE"},
     {"recoil", "write", "recoil <device> write", "writes the four guns' patterns to the mouse"},
+    {"mouse", "settings",
+     "[--json] mouse settings [--report-rate 125|250|500|1000|2000] [--active-stage 0-4] "
+     "[--stageN-cpi CPI] [--stageN-colour RRGGBB] [--stageN-enabled on|off]",
+     "resolution stages N (0-4) and report rate; changes only the values given, each written "
+     "to the mouse; without options prints them"},
     {"summary", "", "[--json] summary", "version, lighting control and the device summary block"},
     {"sim", "apply", "sim plug|unplug|switch-on|switch-off|sync-request <product>",
      "acts on a simulated product (program started with --simulate)"},
@@ -90,7 +95,7 @@ constexpr UsageLine kUsage[] = {
 };
 
 constexpr const char* kCommands[] = {"devices",  "profile", "light",   "key", "macro",
-                                     "keyboard", "recoil",  "summary", "sim"};
+                                     "keyboard", "mouse",   "recoil",  "summary", "sim"};
 constexpr const char* kSimActions[] = {"plug", "unplug", "switch-on", "switch-off", "sync-request"};
 
 struct Arg {
@@ -530,6 +535,44 @@ CtlParseResult ParseKeyboard(CtlRequest request, const std::vector<Arg>& args) {
   return Done(std::move(request));
 }
 
+bool IsMouseSettingKey(const std::string& key) {
+  if (key == "report-rate" || key == "active-stage") return true;
+  if (key.size() < 8 || key.compare(0, 5, "stage") != 0 || key[5] < '0' || key[5] > '4' ||
+      key[6] != '-')
+    return false;
+  const std::string what = key.substr(7);
+  return what == "cpi" || what == "colour" || what == "color" || what == "enabled";
+}
+
+CtlParseResult ParseMouse(CtlRequest request, const std::vector<Arg>& args) {
+  if (args.empty() || IsOption(args[0])) return Fail("missing mouse command", "mouse");
+  if (args[0].text != "settings") return Fail("unknown mouse command: " + args[0].text, "mouse");
+  request.device = "mouse";
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (!IsOption(args[i])) return Fail("unexpected argument: " + args[i].text, "mouse");
+    std::string option = args[i].text, value;
+    bool hasValue = false;
+    if (const size_t eq = option.find('='); eq != std::string::npos) {
+      value = option.substr(eq + 1);
+      option.resize(eq);
+      hasValue = true;
+    }
+    std::string key = option.rfind("--", 0) == 0 ? option.substr(2) : std::string();
+    if (!IsMouseSettingKey(key)) return Fail("unknown option: " + option, "mouse");
+    if (key.size() > 7 && key.substr(7) == "color") key = key.substr(0, 7) + "colour";
+    if (!hasValue) {
+      if (i + 1 >= args.size()) return Fail(option + " needs a value", "mouse");
+      value = args[++i].text;
+    }
+    if (request.mouseSettings.count(key)) return Fail(option + " given twice", "mouse");
+    // The program checks the values, with the same words as for any other client.
+    request.mouseSettings[key] = value;
+  }
+  request.action =
+      request.mouseSettings.empty() ? CtlAction::MouseSettingsGet : CtlAction::MouseSettingsSet;
+  return Done(std::move(request));
+}
+
 CtlParseResult ParseSim(CtlRequest request, const std::vector<Arg>& args) {
   std::vector<std::string> pos;
   std::string bad;
@@ -603,6 +646,7 @@ CtlParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (command.text == "macro") return ParseMacro(std::move(request), after);
   if (command.text == "keyboard") return ParseKeyboard(std::move(request), after);
   if (command.text == "recoil") return ParseRecoil(std::move(request), after);
+  if (command.text == "mouse") return ParseMouse(std::move(request), after);
   // devices, summary
   std::vector<std::string> pos;
   std::string bad;

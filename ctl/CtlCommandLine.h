@@ -52,6 +52,8 @@ enum class CtlAction {
   RecoilImport,
   RecoilExport,
   RecoilWrite,
+  MouseSettingsGet,
+  MouseSettingsSet,
   Summary,
   SimApply,  // plug, unplug, switch-on, switch-off, sync-request
   SimProducts,
@@ -78,6 +80,7 @@ struct CtlRequest {
   std::string events;                             // MacroCreate
   CtlKeyboardSettings keyboardSettings;           // KeyboardSettingsSet: only the keys given
   int gun = -1;                                   // RecoilShow, RecoilImport, RecoilExport
+  CtlKeyboardSettings mouseSettings;              // MouseSettingsSet: only the keys given
   std::string simAction;                          // SimApply
   std::string product;                            // SimApply, SimDumps, SimDump
   std::string what;                               // SimDump

@@ -226,6 +226,15 @@ int RunKeys(const CtlRequest& r, ICtlBus& bus, std::ostream& out, std::ostream& 
     case CtlAction::RecoilWrite:
       status = bus.WriteRecoil(r.device);
       break;
+    case CtlAction::MouseSettingsGet: {
+      CtlKeyboardSettings settings;
+      status = bus.GetMouseSettings(r.device, &settings);
+      if (status.Ok()) return Print(out, FormatMouseSettings(settings, r.json));
+      break;
+    }
+    case CtlAction::MouseSettingsSet:
+      status = bus.SetMouseSettings(r.device, r.mouseSettings);
+      break;
     default:
       break;
   }
@@ -324,6 +333,8 @@ int RunRequest(const CtlRequest& request, ICtlBus& bus, std::ostream& out, std::
     case CtlAction::RecoilImport:
     case CtlAction::RecoilExport:
     case CtlAction::RecoilWrite:
+    case CtlAction::MouseSettingsGet:
+    case CtlAction::MouseSettingsSet:
       return RunKeys(request, bus, out, err);
     case CtlAction::SimApply:
     case CtlAction::SimProducts:

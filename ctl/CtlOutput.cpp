@@ -138,6 +138,22 @@ std::string FormatKeyboardSettings(const CtlKeyboardSettings& settings, bool jso
   return FormatTextMap(settings, kOrder, json);
 }
 
+std::string FormatMouseSettings(const CtlKeyboardSettings& settings, bool json) {
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> names = {"report-rate", "active-stage"};
+    for (int s = 0; s < 5; ++s)
+      for (const char* what : {"cpi", "position", "colour", "enabled"})
+        names.push_back("stage" + std::to_string(s) + "-" + what);
+    return names;
+  }();
+  static const std::vector<const char*> kOrder = [] {
+    std::vector<const char*> order;
+    for (const std::string& name : kNames) order.push_back(name.c_str());
+    return order;
+  }();
+  return FormatTextMap(settings, kOrder, json);
+}
+
 std::string FormatKeys(const std::vector<CtlKeyEntry>& keys, bool json) {
   if (json) {
     Json::Value root(Json::arrayValue);

@@ -376,6 +376,15 @@ CtlStatus DBusCtlBus::WriteRecoil(const std::string& kind) {
   return CallDevice(kind, "WriteRecoil", {}, "");
 }
 
+CtlStatus DBusCtlBus::GetMouseSettings(const std::string& kind, CtlKeyboardSettings* out) {
+  return GetTextMap(kind, "GetMouseSettings", out);
+}
+
+CtlStatus DBusCtlBus::SetMouseSettings(const std::string& kind,
+                                       const CtlKeyboardSettings& changes) {
+  return SetTextMap(kind, "SetMouseSettings", changes);
+}
+
 CtlStatus DBusCtlBus::Simulate(const std::string& action, const std::string& product) {
   QDBusMessage reply;
   CtlStatus status =

@@ -45,6 +45,8 @@ class DBusCtlBus : public ICtlBus {
   CtlStatus SetKey(const std::string& kind, const std::string& key,
                    const std::string& assignment) override;
   CtlStatus SaveToKeyboard(const std::string& kind) override;
+  CtlStatus GetMouseSettings(const std::string& kind, CtlKeyboardSettings* out) override;
+  CtlStatus SetMouseSettings(const std::string& kind, const CtlKeyboardSettings& changes) override;
   CtlStatus ListMacros(const std::string& kind, std::vector<CtlMacroEntry>* out) override;
   CtlStatus ImportMacro(const std::string& kind, const std::string& path,
                         std::string* name) override;

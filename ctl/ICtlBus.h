@@ -113,6 +113,13 @@ class ICtlBus {
   virtual CtlStatus ImportRecoil(const std::string& kind, int gun, const std::string& path) = 0;
   virtual CtlStatus ExportRecoil(const std::string& kind, int gun, const std::string& path) = 0;
   virtual CtlStatus WriteRecoil(const std::string& kind) = 0;
+  // The mouse's resolution stages and report rate; the same text map as the program's bus.
+  virtual CtlStatus GetMouseSettings(const std::string& kind, CtlKeyboardSettings* out) {
+    return CtlStatus::Error("org.korvalen.KORVALEN.Error.InvalidArgument", "no mouse settings");
+  }
+  virtual CtlStatus SetMouseSettings(const std::string& kind, const CtlKeyboardSettings& changes) {
+    return CtlStatus::Error("org.korvalen.KORVALEN.Error.InvalidArgument", "no mouse settings");
+  }
 
   // The simulator object (only while the program runs with --simulate).
   virtual CtlStatus Simulate(const std::string& action, const std::string& product) = 0;

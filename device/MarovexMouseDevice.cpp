@@ -1,5 +1,6 @@
 #include "device/MarovexMouseDevice.h"
 
+#include "device/KeyboardParamBlock.h"
 #include "uilib/core/UIString.h"
 
 namespace korvalen {
@@ -15,6 +16,7 @@ CMarovexMouseDevice::CMarovexMouseDevice() {
   m_peripheralLayout = MousePeripheralLayout();
   // Modes 0..9 are built in; user light k is mode 10 + k.
   m_profile.SetBuiltinModeCount(kBuiltinLightModes);
+  m_modeCodes = IdentityModeCodes(kBuiltinLightModes);
 }
 
 CMarovexMouseDevice::~CMarovexMouseDevice() {
@@ -35,10 +37,6 @@ void CMarovexMouseDevice::LightingDefaultStep() {
   RunEffectListStep(LastPassTime(), GetLedFrame());
 }
 
-void CMarovexMouseDevice::OnEventCode(uint16_t code) {
-  if (code == kEventCodeGlow && CurrentLightParams().mode == kGlowMode) TriggerGlow();
-}
-
 bool CMarovexMouseDevice::IsWirelessLinkUp() {
   return ReceiverLinkUp();
 }
@@ -50,6 +48,11 @@ void CMarovexMouseDevice::BindKeyButtons() {
 void CMarovexMouseDevice::BindDeviceControls() {
   BindPageControls("mouse_device_seting_layout");
   BindRecoilPanel();
+}
+
+void CMarovexMouseDevice::SetScreenSize(int width, int height) {
+  m_screenWidth = width;
+  m_screenHeight = height;
 }
 
 }  // namespace korvalen

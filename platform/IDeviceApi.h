@@ -97,6 +97,10 @@ struct ApiMacroEntry {
 
 // Keys "polling-rate", "win-lock", "w-flag", "six-key", "repeat-rate", "repeat-delay".
 using ApiKeyboardSettings = std::map<std::string, std::string>;
+// Keys "report-rate" (Hz: 125, 250, 500, 1000, 2000), "active-stage" (0-4) and, for each stage
+// N of 0-4, "stageN-cpi", "stageN-colour" (RRGGBB) and "stageN-enabled" (on|off); reading also
+// gives "stageN-position", the mouse's slider position.
+using ApiMouseSettings = std::map<std::string, std::string>;
 
 class IDeviceApi {
  public:
@@ -171,6 +175,14 @@ class IDeviceApi {
   virtual DeviceApiStatus ExportRecoil(ApiFamily family, int gun, const std::string& path) = 0;
   // The four guns to the mouse.
   virtual DeviceApiStatus WriteRecoil(ApiFamily family) = 0;
+  // The mouse's resolution stages and report rate (the mouse page's controls); other families
+  // answer InvalidArgument. Keys in ApiMouseSettings.
+  virtual DeviceApiResult<ApiMouseSettings> GetMouseSettings(ApiFamily family) {
+    return {{DeviceApiError::InvalidArgument, "no mouse settings"}, {}};
+  }
+  virtual DeviceApiStatus SetMouseSettings(ApiFamily family, const ApiMouseSettings& changes) {
+    return {DeviceApiError::InvalidArgument, "no mouse settings"};
+  }
 
   virtual bool LightingControl() = 0;
   virtual void SetLightingControl(bool on) = 0;

@@ -286,7 +286,55 @@ def mouse_layout():
     lines = page('<MarovexMouseDevice name="mouse_device" inset="12,12,12,12">',
                  "</MarovexMouseDevice>", "mouse", select, key_panel=True, macro_page=True,
                  recoil_page=True)
+    # The settings tab (function page 3) of the mouse holds its resolution and report rate.
+    at = next(i for i, l in enumerate(lines)
+              if l.strip() == '<VerticalLayout name="device_function_page_3"/>')
+    pad = lines[at][:len(lines[at]) - len(lines[at].lstrip())]
+    lines[at:at + 1] = ([pad + '<VerticalLayout name="device_function_page_3">'] +
+                        [pad + "  " + l for l in mouse_performance_page()] +
+                        [pad + "</VerticalLayout>"])
     return lines, len(buttons)
+
+
+def mouse_performance_page():
+    """The mouse's resolution stages (enable, select, slider, edit, colour) and report rate,
+    with the list of what each button does."""
+    lines = ['<VerticalLayout name="mouse_dpi_page" childpadding="6">',
+             '  <Label height="24" text="keyset_dpi_title" resourcetext="true" %s/>' % LABEL_STYLE]
+    for n in range(5):
+        # The enable check stays outside the stage's layout, which is disabled with the stage:
+        # a disabled layout takes no clicks for its children.
+        lines += [
+            '  <HorizontalLayout name="DPI_row_%d" height="28" childpadding="6" '
+            'childvalign="vcenter">' % n,
+            '    <Option name="DPI_enable_check_%d" width="20" height="20" %s/>' % (n, OPTION_STYLE),
+            '    <HorizontalLayout name="DPI_layout_%d" childpadding="6" childvalign="vcenter">' % n,
+            '      <Option name="DPI_select_check_%d" group="dpi_select_group" width="28" '
+            'height="24" text="%d" %s/>' % (n, n + 1, OPTION_STYLE),
+            '      <Slider name="DPI_slider_%d" width="220" height="16" min="0" max="100" value="0" '
+            'bkcolor="#FF20242D" forecolor="#FFE8433A" thumbcolor="#FFE0E4EC" thumbsize="12,16" '
+            'borderround="4,4"/>' % n,
+            '      <Edit name="DPI_edit_%d" width="72" height="24" numberonly="true" '
+            'textpadding="6,0,6,0" textcolor="#FFE0E4EC" bkcolor="#FF20242D" bordersize="1" '
+            'bordercolor="#FF3A404D" borderround="4,4"/>' % n,
+            '      <Button name="DPI_color_option_%d" width="24" height="24" bkcolor="#FFFFFFFF" '
+            'borderround="4,4"/>' % n,
+            '      <Control/>',
+            '    </HorizontalLayout>',
+            '  </HorizontalLayout>']
+    # Report rate options 0..4; the mouse's firmware takes the option number.
+    lines += ['  <HorizontalLayout name="mouse_polling_row" height="32" childpadding="6" '
+              'childvalign="vcenter">',
+              '    <Label width="120" text="keyboard_polling_rate" resourcetext="true" %s/>'
+              % LABEL_STYLE]
+    lines += ['    <Option name="polling_rate_option_%d" group="mouse_polling_rate_group" '
+              'width="64" height="28" text="%s" %s/>' % (n, text, OPTION_STYLE)
+              for n, text in enumerate(["125Hz", "250Hz", "500Hz", "1000Hz", "2000Hz"])]
+    lines += ['    <Control/>', '  </HorizontalLayout>',
+              '  <List name="device_setkeyinfo_list" height="200" visible="false"/>',
+              '  <Control/>',
+              '</VerticalLayout>']
+    return lines
 
 
 def mousepad_layout():

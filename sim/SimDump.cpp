@@ -112,6 +112,44 @@ bool UnknownWhat(const std::string& product, const std::string& what, std::strin
                          Joined(SimDumpKinds(product)) + ")");
 }
 
+// The firmware's own reading of a position: its step from its information record, and above
+// position 48 steps of 200 cpi on model 0x3325.
+int MouseCpiOf(const SimFirmwareMemory& memory, int position) {
+  const auto& info = memory.deviceInfo;
+  const int model = info[9] | info[10] << 8;
+  const int step = info[11];
+  const int minimum = info[14] | info[15] << 8;
+  if (model == 0x3325 && position > 48) return minimum + 48 * step + 200 * (position - 48);
+  return minimum + step * position;
+}
+
+// The active onboard profile's report rate option, active stage and five stages.
+void PutMouseBlock(Json::Value& root, const SimFirmwareMemory& memory) {
+  constexpr size_t kStride = 128;
+  constexpr size_t kLength = 66;
+  const size_t base = kStride * (memory.params.empty() ? 0 : memory.params[0]);
+  if (base + kLength > memory.params.size()) return;
+  const uint8_t* b = memory.params.data() + base;
+  root["reportRate"] = b[11];
+  root["activeStage"] = b[12];
+  Json::Value stages(Json::arrayValue);
+  for (size_t s = 0; s < 5; ++s) {
+    const uint8_t* at = b + 14 + 9 * s;
+    Json::Value stage(Json::objectValue);
+    stage["enabled"] = at[0] != 0;
+    stage["positionX"] = at[2] | at[3] << 8;
+    stage["positionY"] = at[4] | at[5] << 8;
+    stage["cpi"] = MouseCpiOf(memory, at[2] | at[3] << 8);
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%02X%02X%02X", at[6], at[7], at[8]);
+    stage["colour"] = colour;
+    stages.append(std::move(stage));
+  }
+  root["stages"] = std::move(stages);
+  root["screenWidth"] = b[60] | b[61] << 8;
+  root["screenHeight"] = b[62] | b[63] << 8;
+}
+
 }  // namespace
 
 std::vector<std::string> SimDumpProducts() {
@@ -155,6 +193,7 @@ bool DumpPeripheral(const std::string& product, const SimFirmwareMemory& memory,
   } else if (what == "params") {
     PutBytes(root, memory.params);
     if (!memory.params.empty()) root["activeProfile"] = memory.params[0];
+    if (product == "mouse") PutMouseBlock(root, memory);
   } else if (what == "keymap") {
     PutBytes(root, memory.configBlock);
     // Each key position's three bytes as one code, the way the device API writes codes.

@@ -246,9 +246,9 @@ SimFirmwareMemory MouseFactoryMemory() {
   m.deviceInfo[5] = kMouseButtonPositions;
   m.deviceInfo[6] = kMouseMacroUnits;
   PutU16(&m.deviceInfo[9], kMouseModel);
-  m.deviceInfo[11] = 100;          // cpi per step
-  PutU16(&m.deviceInfo[12], 63);   // steps: up to 5000 cpi by 100, then 15 steps of 200
-  PutU16(&m.deviceInfo[14], 200);  // cpi at step 0
+  m.deviceInfo[11] = kMouseDpiStep;
+  PutU16(&m.deviceInfo[12], kMouseDpiSteps);
+  PutU16(&m.deviceInfo[14], kMouseDpiMinimum);  // cpi at step 0
 
   m.configBlock.assign(512, 0);
   for (int p = 0; p < kMouseButtonPositions; ++p) PutCode(m.configBlock, p, kMouseButtons[p]);
@@ -256,7 +256,7 @@ SimFirmwareMemory MouseFactoryMemory() {
 
   // Four profiles of 71 bytes at 128 × p.
   m.params.assign(2048, 0);
-  constexpr uint8_t kStagePositions[5] = {6, 14, 22, 30, 54};  // 800 .. 3200 and 6400 cpi
+  constexpr uint8_t kStagePositions[5] = {15, 31, 63, 95, 127};  // 800 .. 6400 cpi
   constexpr uint8_t kStageColours[5][3] = {
       {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}};
   for (int p = 0; p < 4; ++p) {

@@ -13,11 +13,14 @@ constexpr uint8_t kKeyboardKeyPositions = 126;
 constexpr uint8_t kKeyboardMacroUnits = 32;
 constexpr int kKeyboardColourGroups = 5;
 
-// Mouse: 11 button positions, model 3325 (two-range resolution scale), 100 cpi a step from 200,
-// 63 steps; 2 KiB of macro memory, 4 KiB of recoil memory.
+// Mouse: 11 button positions, model 0x3311 (one resolution range), 50 cpi a step from 50 cpi,
+// 519 steps (up to 26000 cpi); 2 KiB of macro memory, 4 KiB of recoil memory.
 constexpr uint8_t kMouseButtonPositions = 11;
 constexpr uint8_t kMouseMacroUnits = 16;
-constexpr uint16_t kMouseModel = 0x3325;
+constexpr uint16_t kMouseModel = 0x3311;
+constexpr uint8_t kMouseDpiStep = 50;
+constexpr uint16_t kMouseDpiMinimum = 50;
+constexpr uint16_t kMouseDpiSteps = 519;
 
 SimFirmwareMemory KeyboardFactoryMemory();
 SimFirmwareMemory MouseFactoryMemory();

@@ -338,6 +338,14 @@ void DBusDeviceObject::WriteRecoil() {
   Answer(m_api.WriteRecoil(m_family));
 }
 
+QMap<QString, QString> DBusDeviceObject::GetMouseSettings() {
+  return TextMap(m_api.GetMouseSettings(m_family));
+}
+
+void DBusDeviceObject::SetMouseSettings(const QMap<QString, QString>& changes) {
+  Answer(m_api.SetMouseSettings(m_family, StdMap(changes)));
+}
+
 QMap<QString, QString> DBusDeviceObject::TextMap(
     const DeviceApiResult<std::map<std::string, std::string>>& result) {
   QMap<QString, QString> out;

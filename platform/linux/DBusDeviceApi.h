@@ -120,6 +120,8 @@ class DBusDeviceObject : public QObject, protected QDBusContext {
   void ImportRecoil(int gun, const QString& path);
   void ExportRecoil(int gun, const QString& path);
   void WriteRecoil();
+  QMap<QString, QString> GetMouseSettings();
+  void SetMouseSettings(const QMap<QString, QString>& changes);
 
  private:
   // Answers the caller with the status's error; false when there was one.

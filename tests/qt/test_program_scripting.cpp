@@ -118,7 +118,14 @@ print("macros=%02X%02X count=%d" % (b[0], b[1], b[4]))'
 k = {e["name"]: e for e in json.load(sys.stdin)}; print("listA=%s/%s" % (k["A"]["code"], k["A"]["text"]))'
     ctl keyboard settings --six-key on; echo "six=$?"
     ctl keyboard settings | grep six-key
-    ctl key mouse list 2>&1; echo "mouse=$?"
+    ctl key headset list 2>&1; echo "headset=$?"
+    ctl mouse settings --stage0-cpi 800 --stage1-cpi 1600 --stage2-cpi 3200 --report-rate 1000
+    echo "mset=$?"
+    for i in $(seq 1 200); do
+      stages=$(ctl sim dump mouse params | python3 -c 'import json,sys; d = json.load(sys.stdin)
+print("%d/%s" % (d["reportRate"], ",".join(str(s["cpi"]) for s in d["stages"][:3])))')
+      [ "$stages" = 3/800,1600,3200 ] && break; sleep 0.05; done
+    echo "mouse=$stages"
     ctl key keyboard set A macro:Window 2>&1; echo "window=$?"
   )SH",
                                  dir);
@@ -128,8 +135,9 @@ k = {e["name"]: e for e in json.load(sys.stdin)}; print("listA=%s/%s" % (k["A"][
        // An imported macro is named after its file.
        {"door", "import=0", "1  door", "setA=0", "setF5=0", "save=0",
         "keymapA=70-00-00 keymapF5=30-CD-00", "macros=AA55 count=1", "listA=70-00-00/door", "six=0",
-        "six-key: on", "korvalenctl: mouse: the mouse has no keys", "mouse=1", "window=1",
-        "alive=yes", "exit=0"})
+        "six-key: on", "korvalenctl: headset: the headset has no keys", "headset=1", "mset=0",
+        // Report rate option 3 (1000 Hz) and the stages in counts per inch, as the mouse has them.
+        "mouse=3/800,1600,3200", "window=1", "alive=yes", "exit=0"})
     ExpectLine(out, line);
 }
 

@@ -74,6 +74,9 @@ TEST(CtlCommandLineTest, GoodLinesMakeTheirRequest) {
       {Split("macro keyboard delete M1"), CtlAction::MacroDelete, "keyboard"},
       {Split("keyboard settings"), CtlAction::KeyboardSettingsGet, "keyboard"},
       {Split("keyboard settings --six-key on"), CtlAction::KeyboardSettingsSet, "keyboard"},
+      {Split("mouse settings"), CtlAction::MouseSettingsGet, "mouse"},
+      {Split("mouse settings --report-rate 1000"), CtlAction::MouseSettingsSet, "mouse"},
+      {Split("key mouse set left default"), CtlAction::KeySet, "mouse"},
   };
   for (const Good& c : cases) {
     std::string line;
@@ -171,6 +174,15 @@ TEST(CtlCommandLineTest, KeyMacroAndKeyboardArgumentsReachTheRequest) {
   EXPECT_EQ(
       settings.request.keyboardSettings,
       (CtlKeyboardSettings{{"polling-rate", "3"}, {"win-lock", "off"}, {"repeat-rate", "20"}}));
+
+  const CtlParseResult mouse = ParseCommandLine(
+      Split("mouse settings --stage0-cpi 800 --stage1-color=00FF00 --stage4-enabled off "
+            "--active-stage 1"));
+  ASSERT_TRUE(mouse.ok) << mouse.error;
+  EXPECT_EQ(mouse.request.mouseSettings, (CtlKeyboardSettings{{"stage0-cpi", "800"},
+                                                              {"stage1-colour", "00FF00"},
+                                                              {"stage4-enabled", "off"},
+                                                              {"active-stage", "1"}}));
 }
 
 struct Bad {
@@ -242,6 +254,10 @@ TEST(CtlCommandLineTest, BadLinesAreUsageErrorsWithTheirUsageLine) {
       {"recoil mouse import 1", "missing argument for recoil import", "import GUN FILE"},
       {"recoil mouse show", "missing argument for recoil show", "show GUN"},
       {"recoil mouse write now", "too many arguments for recoil write", "recoil <device> write"},
+      {"mouse", "missing mouse command", "mouse settings"},
+      {"mouse settings --stage5-cpi 800", "unknown option: --stage5-cpi", "--stageN-cpi"},
+      {"mouse settings --report-rate", "--report-rate needs a value", "mouse settings"},
+      {"mouse settings --stage0-cpi 1 --stage0-cpi 2", "--stage0-cpi given twice", "mouse"},
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.line);

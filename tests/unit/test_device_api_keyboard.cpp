@@ -176,8 +176,10 @@ TEST_F(DeviceApiKeyboardTest, RefusedCallsChangeNothing) {
       {"bad play mode", [&] { return api->SetKey(K, "A", "macro:Door,mode=4"); },
        DeviceApiError::InvalidArgument},
       {"bad hex", [&] { return api->SetKey(K, "A", "20-00-4G"); }, DeviceApiError::InvalidArgument},
-      {"mouse keys", [&] { return api->SetKey(ApiFamily::Mouse, "A", "B"); },
+      {"headset keys", [&] { return api->SetKey(ApiFamily::Headset, "A", "B"); },
        DeviceApiError::InvalidArgument},
+      {"mouse not plugged in", [&] { return api->SetKey(ApiFamily::Mouse, "left", "B"); },
+       DeviceApiError::NotPresent},
       {"pad macros", [&] { return api->ListMacros(ApiFamily::MousePad).status; },
        DeviceApiError::InvalidArgument},
       {"delete an unknown macro", [&] { return api->DeleteMacro(K, "Window"); },
@@ -222,7 +224,8 @@ TEST_F(DeviceApiKeyboardTest, RefusedCallsChangeNothing) {
     EXPECT_EQ(setup->Keyboard().Memory().configBlock, keymap) << c.what;
     EXPECT_EQ(setup->Keyboard().Memory().params, params) << c.what;
   }
-  EXPECT_EQ(api->ListKeys(ApiFamily::Mouse).status.message, "the mouse has no keys");
+  EXPECT_EQ(api->ListKeys(ApiFamily::Headset).status.message, "the headset has no keys");
+  EXPECT_EQ(api->ListKeys(ApiFamily::Mouse).status.message, "not plugged in");
 }
 
 // The keys of a deleted macro go back to their default in every profile, and the keys of the

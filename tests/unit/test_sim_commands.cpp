@@ -78,7 +78,7 @@ const FactoryReadCase kFactoryReads[] = {
      0,
      34,
      9,
-     {0x25, 0x33, 100, 63, 0, 200, 0}},
+     {0x11, 0x33, 50, 0x07, 0x02, 50, 0}},
     {"MouseButtonMapBackBeforeForward",
      Device::Mouse,
      kCmdReadConfigBlock,

@@ -123,6 +123,27 @@ TEST_F(SimDumpTest, FrameListsThreeBytesPerLedAndTheChunksTaken) {
   EXPECT_EQ(root["source"].asString(), "host") << "no firmware lighting installed";
 }
 
+// The mouse's block of its active profile: stages by position and by the firmware's 50-cpi step.
+TEST_F(SimDumpTest, MouseParamsDecodeTheActiveStages) {
+  setup_->Mouse().UpdateMemory([](SimFirmwareMemory& m) {
+    m.params[0] = 1;
+    uint8_t* b = m.params.data() + 128;
+    b[11] = 3;
+    b[12] = 2;
+    b[14 + 9 * 2 + 2] = 63;  // stage 2 at position 63
+    b[14 + 9 * 2 + 6] = 0x12;
+  });
+  const Json::Value params = Dump("mouse", "params");
+  EXPECT_EQ(params["reportRate"].asInt(), 3);
+  EXPECT_EQ(params["activeStage"].asInt(), 2);
+  ASSERT_EQ(params["stages"].size(), 5u);
+  EXPECT_EQ(params["stages"][2]["positionX"].asInt(), 63);
+  EXPECT_EQ(params["stages"][2]["cpi"].asInt(), 3200);
+  EXPECT_EQ(params["stages"][2]["colour"].asString(), "1200FF");
+  EXPECT_EQ(params["stages"][0]["cpi"].asInt(), 800);
+  EXPECT_FALSE(Dump("keyboard", "params").isMember("stages"));
+}
+
 TEST_F(SimDumpTest, InfoAndParamsDecodeTheirLeadingFields) {
   const Json::Value info = Dump("keyboard", "info");
   EXPECT_EQ(info["firmware"].asString(), "1.07");
