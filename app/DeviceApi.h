@@ -58,6 +58,11 @@ class CDeviceApi : public IDeviceApi {
   DeviceApiResult<ApiKeyboardSettings> GetKeyboardSettings(ApiFamily family) override;
   DeviceApiStatus SetKeyboardSettings(ApiFamily family,
                                       const ApiKeyboardSettings& changes) override;
+  DeviceApiResult<std::map<std::string, std::string>> GetPower(ApiFamily family) override;
+  DeviceApiResult<std::map<std::string, std::string>> GetMouseSystemSettings(
+      ApiFamily family) override;
+  DeviceApiStatus SetMouseSystemSettings(
+      ApiFamily family, const std::map<std::string, std::string>& changes) override;
   bool LightingControl() override;
   void SetLightingControl(bool on) override;
   void SetChangeListener(ChangeListener listener) override;

@@ -9,6 +9,7 @@
 #include "app/KeyAssignmentRouting.h"
 #include "app/KeyCaptureSession.h"
 #include "app/LanguageChoice.h"
+#include "app/MouseSystemRouting.h"
 #include "common/DataFolders.h"
 #include "common/DebugLog.h"
 #include "device/DeviceFamilies.h"
@@ -97,8 +98,12 @@ void CMainWnd::Notify(TNotifyUI& msg) {
     DebugLogText(msg.sType);
     DebugLogText(msg.pSender ? std::string(msg.pSender->GetName()) : std::string());
   }
+  bool mouseChanged = false;
   if (msg.sType == DUI_MSGTYPE_WINDOWINIT) {
     OnWindowInit();
+  } else if (RouteMouseSystemNotify(ActiveDevice(), msg, &mouseChanged)) {
+    if (mouseChanged) NotifyDeviceChanged(ActiveDevice());
+    return;
   } else if (msg.sType == DUI_MSGTYPE_CLICK) {
     OnCaptionClick(msg);
     return;

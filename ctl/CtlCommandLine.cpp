@@ -75,17 +75,29 @@ constexpr UsageLine kUsage[] = {
      "[--json] keyboard settings [--polling-rate 0-3] [--win-lock on|off] [--w-flag on|off] "
      "[--six-key on|off] [--repeat-rate N] [--repeat-delay 0-3]",
      "changes only the values given; without options prints them"},
+    {"power", "", "[--json] power <device>",
+     "battery, charging and link the product last reported; the mousepad adds its phone"},
+    {"mouse", "system",
+     "[--json] mouse system [--pointer-speed N] [--pointer-precision on|off] [--wheel-lines N] "
+     "[--scroll-page on|off] [--double-click MS]",
+     "the mouse's system settings page: changes only the values given; without options prints "
+     "them and whose desktop settings take them"},
     {"summary", "", "[--json] summary", "version, lighting control and the device summary block"},
     {"sim", "apply", "sim plug|unplug|switch-on|switch-off|sync-request <product>",
      "acts on a simulated product (program started with --simulate)"},
+    {"sim", "power",
+     "sim keyboard|mouse|mousepad battery 0-100 | charging on|off|full | phone "
+     "on|off|iphone|samsung|other",
+     "what a simulated product's status record reports (phone: mousepad only)"},
     {"sim", "products", "[--json] sim products", "the products the simulator takes"},
     {"sim", "dump", "[--json] sim dump <product> [WHAT]",
      "what can be dumped, or the JSON of what the product's firmware holds"},
 };
 
-constexpr const char* kCommands[] = {"devices", "profile",  "light",   "key",
-                                     "macro",   "keyboard", "summary", "sim"};
+constexpr const char* kCommands[] = {"devices",  "profile", "light", "key",   "macro",
+                                     "keyboard", "summary", "sim",   "power", "mouse"};
 constexpr const char* kSimActions[] = {"plug", "unplug", "switch-on", "switch-off", "sync-request"};
+constexpr const char* kSimPowerSettings[] = {"battery", "charging", "phone"};
 
 struct Arg {
   std::string text;
@@ -504,6 +516,49 @@ CtlParseResult ParseKeyboard(CtlRequest request, const std::vector<Arg>& args) {
   return Done(std::move(request));
 }
 
+CtlParseResult ParsePower(CtlRequest request, const std::vector<Arg>& args) {
+  std::vector<std::string> pos;
+  std::string bad;
+  if (!Positionals(args, &pos, &bad)) return Fail("unknown option: " + bad, "power");
+  if (pos.empty()) return Fail("missing device (" + DeviceChoices() + ")", "power");
+  if (pos.size() > 1) return Fail("too many arguments for power", "power");
+  request.device = pos[0];
+  if (!ValidDevice(request.device))
+    return Refuse(request.device + ": unknown device (" + DeviceChoices() + ")");
+  request.action = CtlAction::Power;
+  return Done(std::move(request));
+}
+
+CtlParseResult ParseMouse(CtlRequest request, const std::vector<Arg>& args) {
+  if (args.empty() || IsOption(args[0])) return Fail("missing mouse command", "mouse");
+  if (args[0].text != "system") return Fail("unknown mouse command: " + args[0].text, "mouse");
+  static constexpr const char* kKeys[] = {"pointer-speed", "pointer-precision", "wheel-lines",
+                                          "scroll-page", "double-click"};
+  request.device = "mouse";
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (!IsOption(args[i])) return Fail("unexpected argument: " + args[i].text, "mouse");
+    std::string option = args[i].text, value;
+    bool hasValue = false;
+    if (const size_t eq = option.find('='); eq != std::string::npos) {
+      value = option.substr(eq + 1);
+      option.resize(eq);
+      hasValue = true;
+    }
+    const std::string key = option.rfind("--", 0) == 0 ? option.substr(2) : std::string();
+    if (!Contains(kKeys, key)) return Fail("unknown option: " + option, "mouse");
+    if (!hasValue) {
+      if (i + 1 >= args.size()) return Fail(option + " needs a value", "mouse");
+      value = args[++i].text;
+    }
+    if (request.mouseSystem.count(key)) return Fail(option + " given twice", "mouse");
+    // The program checks the values against the page's ranges.
+    request.mouseSystem[key] = Lower(value);
+  }
+  request.action =
+      request.mouseSystem.empty() ? CtlAction::MouseSystemGet : CtlAction::MouseSystemSet;
+  return Done(std::move(request));
+}
+
 CtlParseResult ParseSim(CtlRequest request, const std::vector<Arg>& args) {
   std::vector<std::string> pos;
   std::string bad;
@@ -521,6 +576,15 @@ CtlParseResult ParseSim(CtlRequest request, const std::vector<Arg>& args) {
     request.product = pos[1];
     if (pos.size() == 3) request.what = pos[2];
     request.action = pos.size() == 3 ? CtlAction::SimDump : CtlAction::SimDumps;
+    return Done(std::move(request));
+  }
+  if (pos.size() >= 2 && Contains(kSimPowerSettings, pos[1])) {
+    if (pos.size() < 3) return Fail("missing value for sim " + sub + " " + pos[1], "sim", "power");
+    if (pos.size() > 3) return Fail("too many arguments for sim " + pos[1], "sim", "power");
+    request.action = CtlAction::SimPower;
+    request.product = sub;
+    request.what = pos[1];
+    request.value = Lower(pos[2]);
     return Done(std::move(request));
   }
   if (!Contains(kSimActions, sub)) return Fail("unknown sim command: " + sub, "sim");
@@ -576,6 +640,8 @@ CtlParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (command.text == "key") return ParseKey(std::move(request), after);
   if (command.text == "macro") return ParseMacro(std::move(request), after);
   if (command.text == "keyboard") return ParseKeyboard(std::move(request), after);
+  if (command.text == "power") return ParsePower(std::move(request), after);
+  if (command.text == "mouse") return ParseMouse(std::move(request), after);
   // devices, summary
   std::vector<std::string> pos;
   std::string bad;

@@ -36,6 +36,8 @@ std::string FormatKeys(const std::vector<CtlKeyEntry>& keys, bool json);
 std::string FormatMacros(const std::vector<CtlMacroEntry>& macros, bool json);
 // Text: "key: value" in the documented order.
 std::string FormatKeyboardSettings(const CtlKeyboardSettings& settings, bool json);
+std::string FormatPower(const std::map<std::string, std::string>& power, bool json);
+std::string FormatMouseSystem(const std::map<std::string, std::string>& settings, bool json);
 // A list of names: one a line, or a JSON array.
 std::string FormatNames(const std::vector<std::string>& names, bool json);
 // The name a call returned (add, copy, import): as it stands, or {"name": ...}.

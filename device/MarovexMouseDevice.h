@@ -44,7 +44,7 @@ class CMarovexMouseDevice : public CMarovexUSBDevice {
   // 0x0403 starts a glow on every LED while the glow mode runs.
   void OnEventCode(uint16_t code) override;
 
- private:
+ public:
   CMouseProfiledata& Profile() { return m_profile; }
 
  private:

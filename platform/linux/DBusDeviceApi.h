@@ -116,6 +116,9 @@ class DBusDeviceObject : public QObject, protected QDBusContext {
   QString CreateMacro(const QString& name, const QString& events);
   QMap<QString, QString> GetKeyboardSettings();
   void SetKeyboardSettings(const QMap<QString, QString>& changes);
+  QMap<QString, QString> GetPower();
+  QMap<QString, QString> GetMouseSystemSettings();
+  void SetMouseSystemSettings(const QMap<QString, QString>& changes);
 
  private:
   // Answers the caller with the status's error; false when there was one.
