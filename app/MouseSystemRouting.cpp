@@ -241,7 +241,7 @@ bool ChangeMouseSystemSettings(CMarovexMouseDevice& mouse,
     if (error) *error = why;
     return false;
   };
-  if (!mouse.IsProfileLoaded()) return fail("mouse: no profile is loaded yet");
+  if (!mouse.IsProfileLoaded()) return fail("no profile is loaded yet");
   // Every value is checked before any is taken.
   std::vector<std::pair<CMouseSystemPage::Control, int>> values;
   std::vector<Change> reactions;
@@ -255,20 +255,20 @@ bool ChangeMouseSystemSettings(CMarovexMouseDevice& mouse,
     if (slider) {
       int value = 0;
       const auto range = page.SliderRange(slider->control);
-      if (!page.Find(slider->control)) return fail("mouse: the page has no control for " + key);
+      if (!page.Find(slider->control)) return fail("the page has no control for " + key);
       if (!ParseNumber(text, &value) || value < range[0] || value > range[1])
-        return fail("mouse: " + key + " takes " + std::to_string(range[0]) + " to " +
-                    std::to_string(range[1]) + ", not " + text);
+        return fail(key + " takes " + std::to_string(range[0]) + " to " + std::to_string(range[1]) +
+                    ", not " + text);
       values.emplace_back(slider->control, value);
       reactions.push_back(slider->change);
     } else if (check) {
       bool on = false;
-      if (!page.Find(check->control)) return fail("mouse: the page has no control for " + key);
-      if (!ParseOnOff(text, &on)) return fail("mouse: " + key + " takes on or off, not " + text);
+      if (!page.Find(check->control)) return fail("the page has no control for " + key);
+      if (!ParseOnOff(text, &on)) return fail(key + " takes on or off, not " + text);
       values.emplace_back(check->control, on ? 1 : 0);
       reactions.push_back(check->change);
     } else {
-      return fail("mouse: unknown setting " + key +
+      return fail("unknown setting " + key +
                   " (pointer-speed, pointer-precision, wheel-lines, scroll-page, double-click)");
     }
   }

@@ -108,7 +108,7 @@ void CMouseSystemPage::ShowNotice(const std::string& textId) {
 
 bool CMouseSystemPage::IsNoticeShown() {
   CControlUI* notice = Find(kNotice);
-  return notice && notice->IsVisible();
+  return notice && notice->IsOwnVisible();
 }
 
 }  // namespace korvalen

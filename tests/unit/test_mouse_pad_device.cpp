@@ -227,6 +227,11 @@ TEST_F(MousePadDeviceTest, ReadyReadsTheInformationRecordAndShowsTheProfile) {
 
 // ---- Power panel ----
 
+// A control given the image "file='...'" keeps the file name.
+std::string ImageOf(DuiLib::CControlUI* control) {
+  return "file='" + std::string(control->GetBkImage()) + "'";
+}
+
 class PowerPanelTest : public korvalen::testing::ProgramFixture {
  protected:
   std::unique_ptr<CMpDevicePowerUI> Build(int kindType) {
@@ -321,15 +326,16 @@ TEST_F(PowerPanelTest, RecordsAreShownByKind) {
     SCOPED_TRACE(c.name);
     auto panel = Build(c.kind);
     ASSERT_TRUE(panel);
+    panel->ShowPowerLayout(true);
     Find(*panel, "device_phone_type")->SetText("before");
     panel->ShowPowerState(c.record.data(), c.record.size());
     EXPECT_EQ(std::string(Find(*panel, "device_power_value")->GetText()), c.value);
     EXPECT_EQ(Progress(*panel), c.progress);
-    EXPECT_EQ(std::string(Find(*panel, "device_power_status")->GetBkImage()), c.status);
+    EXPECT_EQ(ImageOf(Find(*panel, "device_power_status")), c.status);
     EXPECT_EQ(Find(*panel, "device_wuxian_logo")->IsVisible(), c.wireless);
     DuiLib::CControlUI* phone = Find(*panel, "device_phone_type");
     EXPECT_EQ(std::string(phone->GetRawText()), c.phoneText ? c.phoneText : "before");
-    EXPECT_EQ(std::string(phone->GetBkImage()), c.phoneImage ? c.phoneImage : "");
+    EXPECT_EQ(phone->GetBkImage().empty() ? "" : ImageOf(phone), c.phoneImage ? c.phoneImage : "");
   }
 }
 
@@ -342,8 +348,7 @@ TEST_F(PowerPanelTest, UnknownChargeStateChangesNeitherProgressNorImage) {
   const uint8_t odd[] = {30, 7, 0, 0, 0, 0};
   panel->ShowPowerState(odd, sizeof odd);
   EXPECT_FALSE(Find(*panel, "device_Power_progress")->IsVisible());
-  EXPECT_EQ(std::string(Find(*panel, "device_power_status")->GetBkImage()),
-            "file='power/powering.png'");
+  EXPECT_EQ(ImageOf(Find(*panel, "device_power_status")), "file='power/powering.png'");
   EXPECT_EQ(std::string(Find(*panel, "device_power_value")->GetText()), "30%");
 }
 
@@ -367,8 +372,7 @@ TEST_F(MousePadDeviceTest, SimulatedPowerChangesReachThePanelThroughPolling) {
   EXPECT_EQ(std::string(panel->FindSubControl("device_power_value")->GetText()), "64%");
   EXPECT_EQ(std::string(panel->FindSubControl("device_phone_type")->GetRawText()),
             "Phone_type_samsung");
-  EXPECT_EQ(std::string(panel->FindSubControl("device_power_status")->GetBkImage()),
-            "file='power/powering.png'");
+  EXPECT_EQ(ImageOf(panel->FindSubControl("device_power_status")), "file='power/powering.png'");
   ASSERT_TRUE(device_->LastPowerState());
   EXPECT_EQ((*device_->LastPowerState())[5], 2);
 
@@ -378,8 +382,7 @@ TEST_F(MousePadDeviceTest, SimulatedPowerChangesReachThePanelThroughPolling) {
   host.RunPending();
   EXPECT_EQ(std::string(panel->FindSubControl("device_phone_type")->GetRawText()),
             "Phone_type_no_device");
-  EXPECT_EQ(std::string(panel->FindSubControl("device_power_status")->GetBkImage()),
-            "file='power/powered.png'");
+  EXPECT_EQ(ImageOf(panel->FindSubControl("device_power_status")), "file='power/powered.png'");
 
   ASSERT_TRUE(setup_->SetPower("mousepad", "battery", "10", &error));
   Pad().Unplug();
