@@ -65,6 +65,11 @@ class CDeviceApi : public IDeviceApi {
   DeviceApiStatus WriteRecoil(ApiFamily family) override;
   DeviceApiResult<ApiMouseSettings> GetMouseSettings(ApiFamily family) override;
   DeviceApiStatus SetMouseSettings(ApiFamily family, const ApiMouseSettings& changes) override;
+  DeviceApiResult<std::map<std::string, std::string>> GetPower(ApiFamily family) override;
+  DeviceApiResult<std::map<std::string, std::string>> GetMouseSystemSettings(
+      ApiFamily family) override;
+  DeviceApiStatus SetMouseSystemSettings(
+      ApiFamily family, const std::map<std::string, std::string>& changes) override;
   bool LightingControl() override;
   void SetLightingControl(bool on) override;
   void SetChangeListener(ChangeListener listener) override;

@@ -9,6 +9,7 @@
 #include "app/KeyAssignmentRouting.h"
 #include "app/KeyCaptureSession.h"
 #include "app/LanguageChoice.h"
+#include "app/MouseSystemRouting.h"
 #include "app/RecoilRouting.h"
 #include "common/DataFolders.h"
 #include "common/DebugLog.h"
@@ -98,14 +99,17 @@ void CMainWnd::Notify(TNotifyUI& msg) {
     DebugLogText(msg.sType);
     DebugLogText(msg.pSender ? std::string(msg.pSender->GetName()) : std::string());
   }
+  bool mouseChanged = false;
   if (msg.sType == DUI_MSGTYPE_WINDOWINIT) {
     OnWindowInit();
+  } else if (RouteMouseSystemNotify(ActiveDevice(), msg, &mouseChanged)) {
+    if (mouseChanged) NotifyDeviceChanged(ActiveDevice());
+    return;
   } else if (msg.sType == DUI_MSGTYPE_CLICK) {
     OnCaptionClick(msg);
     return;
   } else if (!OnRecoilNotify(*this, msg) && !OnMacroNotify(msg) && !OnLightingNotify(msg) &&
-             !OnMouseNotify(msg) &&
-             !OnKeyboardNotify(msg) && !OnKeySetNotify(msg)) {
+             !OnMouseNotify(msg) && !OnKeyboardNotify(msg) && !OnKeySetNotify(msg)) {
     OnProfileNotify(msg);
   }
   FollowRecordingPage();

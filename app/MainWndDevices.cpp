@@ -135,7 +135,9 @@ CMarovexUSBDevice* CMainWnd::CreateDevicePanel(int slot) {
   device->SetKeyCount(family->keyCount);
   device->SetLedCount(family->ledCount);
   if (family->deviceKnowsKindRow) device->SetKindRow(kindRow);
-  device->SetPowerPolling(family->powerPolling);
+  // The mouse pad is polled too, although its kind row does not ask for it: its status record
+  // carries the phone on the charging surface, which the power panel shows.
+  device->SetPowerPolling(type == DeviceType::MousePad ? 1 : family->powerPolling);
   if (auto* mouse = static_cast<CMarovexMouseDevice*>(device->GetInterface("MarovexMouseDevice"))) {
     mouse->SetMouseLedIndex(family->mouseLedIndex);
     mouse->SetScreenSize(m_screenWidth, m_screenHeight);

@@ -86,17 +86,29 @@ constexpr UsageLine kUsage[] = {
      "[--stageN-cpi CPI] [--stageN-colour RRGGBB] [--stageN-enabled on|off]",
      "resolution stages N (0-4) and report rate; changes only the values given, each written "
      "to the mouse; without options prints them"},
+    {"power", "", "[--json] power <device>",
+     "battery, charging and link the product last reported; the mousepad adds its phone"},
+    {"mouse", "system",
+     "[--json] mouse system [--pointer-speed N] [--pointer-precision on|off] [--wheel-lines N] "
+     "[--scroll-page on|off] [--double-click MS]",
+     "the mouse's system settings page: changes only the values given; without options prints "
+     "them and whose desktop settings take them"},
     {"summary", "", "[--json] summary", "version, lighting control and the device summary block"},
     {"sim", "apply", "sim plug|unplug|switch-on|switch-off|sync-request <product>",
      "acts on a simulated product (program started with --simulate)"},
+    {"sim", "power",
+     "sim keyboard|mouse|mousepad battery 0-100 | charging on|off|full | phone "
+     "on|off|iphone|samsung|other",
+     "what a simulated product's status record reports (phone: mousepad only)"},
     {"sim", "products", "[--json] sim products", "the products the simulator takes"},
     {"sim", "dump", "[--json] sim dump <product> [WHAT]",
      "what can be dumped, or the JSON of what the product's firmware holds"},
 };
 
-constexpr const char* kCommands[] = {"devices",  "profile", "light",   "key", "macro",
-                                     "keyboard", "mouse",   "recoil",  "summary", "sim"};
+constexpr const char* kCommands[] = {"devices", "profile", "light",   "key",   "macro", "keyboard",
+                                     "mouse",   "recoil",  "summary", "power", "sim"};
 constexpr const char* kSimActions[] = {"plug", "unplug", "switch-on", "switch-off", "sync-request"};
+constexpr const char* kSimPowerSettings[] = {"battery", "charging", "phone"};
 
 struct Arg {
   std::string text;
@@ -544,10 +556,30 @@ bool IsMouseSettingKey(const std::string& key) {
   return what == "cpi" || what == "colour" || what == "color" || what == "enabled";
 }
 
+CtlParseResult ParsePower(CtlRequest request, const std::vector<Arg>& args) {
+  std::vector<std::string> pos;
+  std::string bad;
+  if (!Positionals(args, &pos, &bad)) return Fail("unknown option: " + bad, "power");
+  if (pos.empty()) return Fail("missing device (" + DeviceChoices() + ")", "power");
+  if (pos.size() > 1) return Fail("too many arguments for power", "power");
+  request.device = pos[0];
+  if (!ValidDevice(request.device))
+    return Refuse(request.device + ": unknown device (" + DeviceChoices() + ")");
+  request.action = CtlAction::Power;
+  return Done(std::move(request));
+}
+
+// mouse settings (resolution stages, report rate) and mouse system (the system settings page).
 CtlParseResult ParseMouse(CtlRequest request, const std::vector<Arg>& args) {
   if (args.empty() || IsOption(args[0])) return Fail("missing mouse command", "mouse");
-  if (args[0].text != "settings") return Fail("unknown mouse command: " + args[0].text, "mouse");
+  const bool system = args[0].text == "system";
+  if (!system && args[0].text != "settings")
+    return Fail("unknown mouse command: " + args[0].text, "mouse");
+  static constexpr const char* kSystemKeys[] = {"pointer-speed", "pointer-precision", "wheel-lines",
+                                                "scroll-page", "double-click"};
   request.device = "mouse";
+  std::map<std::string, std::string>& changes =
+      system ? request.mouseSystem : request.mouseSettings;
   for (size_t i = 1; i < args.size(); ++i) {
     if (!IsOption(args[i])) return Fail("unexpected argument: " + args[i].text, "mouse");
     std::string option = args[i].text, value;
@@ -558,18 +590,21 @@ CtlParseResult ParseMouse(CtlRequest request, const std::vector<Arg>& args) {
       hasValue = true;
     }
     std::string key = option.rfind("--", 0) == 0 ? option.substr(2) : std::string();
-    if (!IsMouseSettingKey(key)) return Fail("unknown option: " + option, "mouse");
-    if (key.size() > 7 && key.substr(7) == "color") key = key.substr(0, 7) + "colour";
+    if (system ? !Contains(kSystemKeys, key) : !IsMouseSettingKey(key))
+      return Fail("unknown option: " + option, "mouse");
+    if (!system && key.size() > 7 && key.substr(7) == "color") key = key.substr(0, 7) + "colour";
     if (!hasValue) {
       if (i + 1 >= args.size()) return Fail(option + " needs a value", "mouse");
       value = args[++i].text;
     }
-    if (request.mouseSettings.count(key)) return Fail(option + " given twice", "mouse");
+    if (changes.count(key)) return Fail(option + " given twice", "mouse");
     // The program checks the values, with the same words as for any other client.
-    request.mouseSettings[key] = value;
+    changes[key] = system ? Lower(value) : value;
   }
-  request.action =
-      request.mouseSettings.empty() ? CtlAction::MouseSettingsGet : CtlAction::MouseSettingsSet;
+  if (system)
+    request.action = changes.empty() ? CtlAction::MouseSystemGet : CtlAction::MouseSystemSet;
+  else
+    request.action = changes.empty() ? CtlAction::MouseSettingsGet : CtlAction::MouseSettingsSet;
   return Done(std::move(request));
 }
 
@@ -590,6 +625,15 @@ CtlParseResult ParseSim(CtlRequest request, const std::vector<Arg>& args) {
     request.product = pos[1];
     if (pos.size() == 3) request.what = pos[2];
     request.action = pos.size() == 3 ? CtlAction::SimDump : CtlAction::SimDumps;
+    return Done(std::move(request));
+  }
+  if (pos.size() >= 2 && Contains(kSimPowerSettings, pos[1])) {
+    if (pos.size() < 3) return Fail("missing value for sim " + sub + " " + pos[1], "sim", "power");
+    if (pos.size() > 3) return Fail("too many arguments for sim " + pos[1], "sim", "power");
+    request.action = CtlAction::SimPower;
+    request.product = sub;
+    request.what = pos[1];
+    request.value = Lower(pos[2]);
     return Done(std::move(request));
   }
   if (!Contains(kSimActions, sub)) return Fail("unknown sim command: " + sub, "sim");
@@ -646,6 +690,7 @@ CtlParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (command.text == "macro") return ParseMacro(std::move(request), after);
   if (command.text == "keyboard") return ParseKeyboard(std::move(request), after);
   if (command.text == "recoil") return ParseRecoil(std::move(request), after);
+  if (command.text == "power") return ParsePower(std::move(request), after);
   if (command.text == "mouse") return ParseMouse(std::move(request), after);
   // devices, summary
   std::vector<std::string> pos;

@@ -54,11 +54,15 @@ enum class CtlAction {
   RecoilWrite,
   MouseSettingsGet,
   MouseSettingsSet,
+  Power,           // power <device>
+  MouseSystemGet,  // mouse system
+  MouseSystemSet,  // mouse system --pointer-speed N ...
   Summary,
   SimApply,  // plug, unplug, switch-on, switch-off, sync-request
   SimProducts,
   SimDumps,
   SimDump,
+  SimPower,  // battery N, charging on|off|full, phone on|off|iphone|samsung|other
 };
 
 struct CtlRequest {
@@ -71,19 +75,21 @@ struct CtlRequest {
   std::string path;       // ProfileImport, ProfileExport, as given
   CtlLightSetting light;  // LightSet: only the keys given
   int colourGroup = -1;   // KeyColours*: the keyboard's colour group, -1 the current one
-  std::map<std::string, std::string> keyColours;  // KeyColoursSet: key → RRGGBB, "*" every key
-  bool on = false;                                // LightControl
-  std::string key;                                // KeySet
-  std::string assignment;                         // KeySet
-  std::string macro;                              // MacroExport, MacroDelete, MacroEvents,
-                                                  // MacroCreate (the new name)
-  std::string events;                             // MacroCreate
-  CtlKeyboardSettings keyboardSettings;           // KeyboardSettingsSet: only the keys given
-  int gun = -1;                                   // RecoilShow, RecoilImport, RecoilExport
-  CtlKeyboardSettings mouseSettings;              // MouseSettingsSet: only the keys given
-  std::string simAction;                          // SimApply
-  std::string product;                            // SimApply, SimDumps, SimDump
-  std::string what;                               // SimDump
+  std::map<std::string, std::string> keyColours;   // KeyColoursSet: key → RRGGBB, "*" every key
+  bool on = false;                                 // LightControl
+  std::string key;                                 // KeySet
+  std::string assignment;                          // KeySet
+  std::string macro;                               // MacroExport, MacroDelete, MacroEvents,
+                                                   // MacroCreate (the new name)
+  std::string events;                              // MacroCreate
+  CtlKeyboardSettings keyboardSettings;            // KeyboardSettingsSet: only the keys given
+  int gun = -1;                                    // RecoilShow, RecoilImport, RecoilExport
+  CtlKeyboardSettings mouseSettings;               // MouseSettingsSet: only the keys given
+  std::map<std::string, std::string> mouseSystem;  // MouseSystemSet: only the keys given
+  std::string simAction;                           // SimApply
+  std::string product;                             // SimApply, SimDumps, SimDump
+  std::string what;                                // SimDump; SimPower: the setting
+  std::string value;                               // SimPower
 };
 
 struct CtlParseResult {

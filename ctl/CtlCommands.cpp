@@ -235,6 +235,21 @@ int RunKeys(const CtlRequest& r, ICtlBus& bus, std::ostream& out, std::ostream& 
     case CtlAction::MouseSettingsSet:
       status = bus.SetMouseSettings(r.device, r.mouseSettings);
       break;
+    case CtlAction::Power: {
+      std::map<std::string, std::string> power;
+      status = bus.GetPower(r.device, &power);
+      if (status.Ok()) return Print(out, FormatPower(power, r.json));
+      break;
+    }
+    case CtlAction::MouseSystemGet: {
+      std::map<std::string, std::string> settings;
+      status = bus.GetMouseSystemSettings(r.device, &settings);
+      if (status.Ok()) return Print(out, FormatMouseSystem(settings, r.json));
+      break;
+    }
+    case CtlAction::MouseSystemSet:
+      status = bus.SetMouseSystemSettings(r.device, r.mouseSystem);
+      break;
     default:
       break;
   }
@@ -246,6 +261,9 @@ int RunSim(const CtlRequest& r, ICtlBus& bus, std::ostream& out, std::ostream& e
   switch (r.action) {
     case CtlAction::SimApply:
       status = bus.Simulate(r.simAction, r.product);
+      break;
+    case CtlAction::SimPower:
+      status = bus.SimPower(r.product, r.what, r.value);
       break;
     case CtlAction::SimProducts: {
       std::vector<std::string> products;
@@ -335,11 +353,15 @@ int RunRequest(const CtlRequest& request, ICtlBus& bus, std::ostream& out, std::
     case CtlAction::RecoilWrite:
     case CtlAction::MouseSettingsGet:
     case CtlAction::MouseSettingsSet:
+    case CtlAction::Power:
+    case CtlAction::MouseSystemGet:
+    case CtlAction::MouseSystemSet:
       return RunKeys(request, bus, out, err);
     case CtlAction::SimApply:
     case CtlAction::SimProducts:
     case CtlAction::SimDumps:
     case CtlAction::SimDump:
+    case CtlAction::SimPower:
       return RunSim(request, bus, out, err);
     case CtlAction::Help:
     case CtlAction::Version:

@@ -154,6 +154,18 @@ std::string FormatMouseSettings(const CtlKeyboardSettings& settings, bool json) 
   return FormatTextMap(settings, kOrder, json);
 }
 
+std::string FormatPower(const std::map<std::string, std::string>& power, bool json) {
+  static const std::vector<const char*> kOrder = {"battery", "charging", "link", "phone"};
+  return FormatTextMap(power, kOrder, json);
+}
+
+std::string FormatMouseSystem(const std::map<std::string, std::string>& settings, bool json) {
+  static const std::vector<const char*> kOrder = {"pointer-speed", "pointer-precision",
+                                                  "wheel-lines",   "scroll-page",
+                                                  "double-click",  "desktop"};
+  return FormatTextMap(settings, kOrder, json);
+}
+
 std::string FormatKeys(const std::vector<CtlKeyEntry>& keys, bool json) {
   if (json) {
     Json::Value root(Json::arrayValue);

@@ -38,6 +38,8 @@ std::string FormatMacros(const std::vector<CtlMacroEntry>& macros, bool json);
 std::string FormatKeyboardSettings(const CtlKeyboardSettings& settings, bool json);
 // Report rate and active stage first, then each stage's values.
 std::string FormatMouseSettings(const CtlKeyboardSettings& settings, bool json);
+std::string FormatPower(const std::map<std::string, std::string>& power, bool json);
+std::string FormatMouseSystem(const std::map<std::string, std::string>& settings, bool json);
 // A list of names: one a line, or a JSON array.
 std::string FormatNames(const std::vector<std::string>& names, bool json);
 // The name a call returned (add, copy, import): as it stands, or {"name": ...}.

@@ -395,6 +395,31 @@ CtlStatus DBusCtlBus::Simulate(const std::string& action, const std::string& pro
   return status;
 }
 
+CtlStatus DBusCtlBus::GetPower(const std::string& kind, std::map<std::string, std::string>* out) {
+  return GetTextMap(kind, "GetPower", out);
+}
+
+CtlStatus DBusCtlBus::GetMouseSystemSettings(const std::string& kind,
+                                             std::map<std::string, std::string>* out) {
+  return GetTextMap(kind, "GetMouseSystemSettings", out);
+}
+
+CtlStatus DBusCtlBus::SetMouseSystemSettings(const std::string& kind,
+                                             const std::map<std::string, std::string>& changes) {
+  return SetTextMap(kind, "SetMouseSystemSettings", changes);
+}
+
+CtlStatus DBusCtlBus::SimPower(const std::string& product, const std::string& setting,
+                               const std::string& value) {
+  QDBusMessage reply;
+  CtlStatus status = Call(kSimulatorPath, kSimulatorInterface, "SetPower",
+                          {Q(product), Q(setting), Q(value)}, "b", &reply);
+  if (status.Ok() && !reply.arguments().value(0).toBool()) {
+    return Failed("the simulator refused " + setting + " " + value + " on " + product);
+  }
+  return status;
+}
+
 CtlStatus DBusCtlBus::SimProducts(std::vector<std::string>* out) {
   QDBusMessage reply;
   CtlStatus status = Call(kSimulatorPath, kSimulatorInterface, "Products", {}, "as", &reply);

@@ -67,6 +67,13 @@ class DBusCtlBus : public ICtlBus {
 
   CtlStatus Simulate(const std::string& action, const std::string& product) override;
   CtlStatus SimProducts(std::vector<std::string>* out) override;
+  CtlStatus GetPower(const std::string& kind, std::map<std::string, std::string>* out) override;
+  CtlStatus GetMouseSystemSettings(const std::string& kind,
+                                   std::map<std::string, std::string>* out) override;
+  CtlStatus SetMouseSystemSettings(const std::string& kind,
+                                   const std::map<std::string, std::string>& changes) override;
+  CtlStatus SimPower(const std::string& product, const std::string& setting,
+                     const std::string& value) override;
   CtlStatus SimDumps(const std::string& product, std::vector<std::string>* out) override;
   CtlStatus SimDump(const std::string& product, const std::string& what,
                     std::string* json) override;

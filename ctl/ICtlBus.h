@@ -121,9 +121,19 @@ class ICtlBus {
     return CtlStatus::Error("org.korvalen.KORVALEN.Error.InvalidArgument", "no mouse settings");
   }
 
+  // "battery", "charging", "link" and, for the mouse pad, "phone".
+  virtual CtlStatus GetPower(const std::string& kind, std::map<std::string, std::string>* out) = 0;
+  virtual CtlStatus GetMouseSystemSettings(const std::string& kind,
+                                           std::map<std::string, std::string>* out) = 0;
+  virtual CtlStatus SetMouseSystemSettings(const std::string& kind,
+                                           const std::map<std::string, std::string>& changes) = 0;
+
   // The simulator object (only while the program runs with --simulate).
   virtual CtlStatus Simulate(const std::string& action, const std::string& product) = 0;
   virtual CtlStatus SimProducts(std::vector<std::string>* out) = 0;
+  // setting "battery", "charging" or "phone" of a simulated product's status record.
+  virtual CtlStatus SimPower(const std::string& product, const std::string& setting,
+                             const std::string& value) = 0;
   virtual CtlStatus SimDumps(const std::string& product, std::vector<std::string>* out) = 0;
   virtual CtlStatus SimDump(const std::string& product, const std::string& what,
                             std::string* json) = 0;

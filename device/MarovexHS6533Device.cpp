@@ -1,6 +1,8 @@
 #include "device/MarovexHS6533Device.h"
 
+#include "device/StatusRecord.h"
 #include "uilib/core/UIString.h"
+#include "uilib/core/UIWindow.h"
 
 namespace korvalen {
 
@@ -47,6 +49,16 @@ void CMarovexHS6533Device::BindDeviceControls() {
 
 void CMarovexHS6533Device::SendLightFrame() {
   if (IsLightingOutputEnabled()) UpdateLedButtons();
+}
+
+void CMarovexHS6533Device::PollPowerState() {
+  if (IsPollingPaused()) return;
+  const std::optional<StatusRecord> record = ReadStatusRecord(m_commandChannel);
+  if (!record) return;
+  ShowPowerStateOnUi(*record);
+  RunOnUi([this, byte4 = (*record)[kStatusHostByte]] {
+    if (GetMainWindow()) DuiLib::PostMessage(GetMainWindow(), kMsgStatusRecordByte, byte4, 0);
+  });
 }
 
 }  // namespace korvalen

@@ -23,6 +23,8 @@ class CMarovexHS6533Device : public CMarovexUSBDevice {
   // framed lighting frame of the other products is never sent to it (each attempt would fail and
   // cost the UI thread a pause). Only the preview buttons follow the colours.
   void SendLightFrame() override;
+  // The status record for the power panel, read as the mouse pad reads it.
+  void PollPowerState() override;
 
   static constexpr uint8_t kBuiltinLightModes = 9;
 

@@ -183,6 +183,16 @@ class IDeviceApi {
   virtual DeviceApiStatus SetMouseSettings(ApiFamily family, const ApiMouseSettings& changes) {
     return {DeviceApiError::InvalidArgument, "no mouse settings"};
   }
+  // The status record last read, as text: "battery" (0-100), "charging" (charged, charging,
+  // battery), "link" (cable, receiver) and, for the mouse pad, "phone" (iphone, samsung, other,
+  // none). NotPresent before the product reported one.
+  virtual DeviceApiResult<std::map<std::string, std::string>> GetPower(ApiFamily family) = 0;
+  // The mouse's system settings page (app/MouseSystemRouting.h names the keys); the others
+  // answer InvalidArgument.
+  virtual DeviceApiResult<std::map<std::string, std::string>> GetMouseSystemSettings(
+      ApiFamily family) = 0;
+  virtual DeviceApiStatus SetMouseSystemSettings(
+      ApiFamily family, const std::map<std::string, std::string>& changes) = 0;
 
   virtual bool LightingControl() = 0;
   virtual void SetLightingControl(bool on) = 0;

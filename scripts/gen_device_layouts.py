@@ -273,7 +273,16 @@ def mouse_layout():
         buttons.append(led_button(z, 2, y, size))
         buttons.append(led_button(13 - z, 186, y, size))
     buttons.append(led_button(14, 94, 240, size))
-    select = [
+    # The settings area: a page selector above the pages (buttons and lights, resolution
+    # stages, system settings).
+    options = ['  <Option name="mouse_device_seting_option_%d" group="mouse_settings_pages"'
+               ' width="66" height="24" resourcetext="true" text="mouse_settings_page_%d"'
+               ' selectedbkcolor="#FF2A2F3A"%s/>' % (n, n, ' selected="true"' if n == 0 else '')
+               for n in range(3)]
+    select = ['<VerticalLayout width="200" childpadding="6">',
+              '<HorizontalLayout name="mouse_option_layout" height="24">']
+    select += options
+    select += ['</HorizontalLayout>',
         '<TabLayout name="mouse_device_seting_layout" width="200">',
         '  <SelectPanel name="mouse_device_key_light" width="200" height="280"'
         ' bkcolor="#FF20242D" borderround="90,90">',
@@ -281,8 +290,9 @@ def mouse_layout():
     select += ["    " + b for b in buttons]
     select += ["  </SelectPanel>",
                '  <VerticalLayout name="mouse_device_seting_page_1"/>',
-               '  <VerticalLayout name="mouse_device_seting_page_2"/>',
-               "</TabLayout>"]
+               '  <Include source="XML/CustomControlXML/MouseSystemPage.xml"/>',
+               "</TabLayout>",
+               "</VerticalLayout>"]
     lines = page('<MarovexMouseDevice name="mouse_device" inset="12,12,12,12">',
                  "</MarovexMouseDevice>", "mouse", select, key_panel=True, macro_page=True,
                  recoil_page=True)

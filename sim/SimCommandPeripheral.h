@@ -33,6 +33,10 @@ class SimCommandPeripheral : public std::enable_shared_from_this<SimCommandPerip
   // Follows every notification with an empty report (usage 0), as a consumer control does when
   // the key is let go. Off by default.
   void SetEventReleaseReports(bool on);
+  // The battery level in percent (above 100 taken as 100) and the charge state the status
+  // record reports: 0 charged, 1 charging, 2 on battery.
+  void SetBatteryLevel(uint8_t percent);
+  void SetChargeState(uint8_t state);
 
  protected:
   SimCommandPeripheral(std::shared_ptr<SimHub> hub, SimFirmwareMemory memory);

@@ -37,6 +37,11 @@ class SimulatedSetup {
   // "headset" ("switch-*" take "keyboard" or "mouse"). False with a reason for anything else.
   bool Apply(const std::string& action, const std::string& product, std::string* error);
   static std::vector<std::string> Products();
+  // What the status records report: setting "battery" with a level 0..100, "charging" with on,
+  // off (on battery) or full, on "keyboard", "mouse" or "mousepad"; "phone" with on, off,
+  // iphone, samsung or other on "mousepad". False with a reason for anything else.
+  bool SetPower(const std::string& product, const std::string& setting, const std::string& value,
+                std::string* error);
 
   // What the firmware of `product` ("keyboard", "mouse", "mousepad", "headset") holds now, as a
   // JSON document; `what` is one of DumpKinds(product). False with an error naming the valid

@@ -346,6 +346,18 @@ void DBusDeviceObject::SetMouseSettings(const QMap<QString, QString>& changes) {
   Answer(m_api.SetMouseSettings(m_family, StdMap(changes)));
 }
 
+QMap<QString, QString> DBusDeviceObject::GetPower() {
+  return TextMap(m_api.GetPower(m_family));
+}
+
+QMap<QString, QString> DBusDeviceObject::GetMouseSystemSettings() {
+  return TextMap(m_api.GetMouseSystemSettings(m_family));
+}
+
+void DBusDeviceObject::SetMouseSystemSettings(const QMap<QString, QString>& changes) {
+  Answer(m_api.SetMouseSystemSettings(m_family, StdMap(changes)));
+}
+
 QMap<QString, QString> DBusDeviceObject::TextMap(
     const DeviceApiResult<std::map<std::string, std::string>>& result) {
   QMap<QString, QString> out;

@@ -122,6 +122,9 @@ class DBusDeviceObject : public QObject, protected QDBusContext {
   void WriteRecoil();
   QMap<QString, QString> GetMouseSettings();
   void SetMouseSettings(const QMap<QString, QString>& changes);
+  QMap<QString, QString> GetPower();
+  QMap<QString, QString> GetMouseSystemSettings();
+  void SetMouseSystemSettings(const QMap<QString, QString>& changes);
 
  private:
   // Answers the caller with the status's error; false when there was one.

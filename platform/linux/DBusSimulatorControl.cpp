@@ -35,6 +35,15 @@ bool DBusSimulatorControl::Simulate(const QString& action, const QString& produc
   return false;
 }
 
+bool DBusSimulatorControl::SetPower(const QString& product, const QString& setting,
+                                    const QString& value) {
+  std::string error;
+  if (setup_.SetPower(product.toStdString(), setting.toStdString(), value.toStdString(), &error))
+    return true;
+  RefuseInvalid(error);
+  return false;
+}
+
 QStringList DBusSimulatorControl::Products() {
   return ToQt(sim::SimulatedSetup::Products());
 }

@@ -33,6 +33,9 @@ class DBusSimulatorControl : public QObject, protected QDBusContext {
   // Answers an error naming the problem for an unknown action or product.
   bool Simulate(const QString& action, const QString& product);
   QStringList Products();
+  // What a product's status record reports: battery N, charging on|off|full, phone
+  // on|off|iphone|samsung|other (mousepad).
+  bool SetPower(const QString& product, const QString& setting, const QString& value);
   // JSON of what a simulated product's firmware holds; an InvalidArgument error names the valid
   // products or `what` values.
   QString Dump(const QString& product, const QString& what);

@@ -132,6 +132,17 @@ class ScriptedApi : public IDeviceApi {
     calls.push_back("recoil write");
     return next;
   }
+  DeviceApiResult<std::map<std::string, std::string>> GetPower(ApiFamily) override {
+    return {next, {{"battery", "50"}, {"phone", "samsung"}}};
+  }
+  DeviceApiResult<std::map<std::string, std::string>> GetMouseSystemSettings(ApiFamily) override {
+    return {next, {{"pointer-speed", "10"}}};
+  }
+  DeviceApiStatus SetMouseSystemSettings(
+      ApiFamily, const std::map<std::string, std::string>& changes) override {
+    for (const auto& [k, v] : changes) calls.push_back("mouse system " + k + "=" + v);
+    return next;
+  }
   bool LightingControl() override { return lighting; }
   void SetLightingControl(bool on) override { lighting = on; }
   void SetChangeListener(ChangeListener l) override { listener = std::move(l); }
@@ -278,6 +289,8 @@ TEST_F(DeviceApiDBusTest, KeysMacrosAndKeyboardSettingsKeepTheirShape) {
   ASSERT_EQ(macroEntries.size(), 1);
   EXPECT_EQ(macroEntries[0].id, "2026_01_01");
   EXPECT_EQ(Call("keyboard", "GetKeyboardSettings").signature(), "a{ss}");
+  EXPECT_EQ(Call("mousepad", "GetPower").signature(), "a{ss}");
+  EXPECT_EQ(Call("mouse", "GetMouseSystemSettings").signature(), "a{ss}");
   EXPECT_EQ(Call("keyboard", "ImportMacro", {QString("/m/d.mac")}).arguments().value(0).toString(),
             "Door");
   QDBusMessage events = Call("keyboard", "MacroEvents", {QString("Door")});

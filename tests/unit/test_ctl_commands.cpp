@@ -165,6 +165,23 @@ class FakeCtlBus : public ICtlBus {
   CtlStatus Simulate(const std::string& action, const std::string& product) override {
     return Answer("Simulate", action + " " + product);
   }
+  CtlStatus GetPower(const std::string& kind, std::map<std::string, std::string>* out) override {
+    return Answer("GetPower", kind, [&] { *out = {{"battery", "50"}, {"phone", "samsung"}}; });
+  }
+  CtlStatus GetMouseSystemSettings(const std::string& kind,
+                                   std::map<std::string, std::string>* out) override {
+    return Answer("GetMouseSystemSettings", kind, [&] { *out = {{"pointer-speed", "7"}}; });
+  }
+  CtlStatus SetMouseSystemSettings(const std::string& kind,
+                                   const std::map<std::string, std::string>& changes) override {
+    std::string text = kind;
+    for (const auto& [k, v] : changes) text += " " + k + "=" + v;
+    return Answer("SetMouseSystemSettings", text);
+  }
+  CtlStatus SimPower(const std::string& product, const std::string& setting,
+                     const std::string& value) override {
+    return Answer("SimPower", product + " " + setting + " " + value);
+  }
   CtlStatus SimProducts(std::vector<std::string>* out) override {
     return Answer("SimProducts", "", [&] { *out = products; });
   }
@@ -275,6 +292,13 @@ TEST_F(CtlCommandsTest, EachCommandMakesItsCalls) {
       {"light off", {"SetLightingControl false"}},
       {"sim switch-off mouse", {"Simulate switch-off mouse"}},
       {"sim products", {"SimProducts"}},
+      {"sim mouse battery 40", {"SimPower mouse battery 40"}},
+      {"power mousepad", {"GetPower mousepad"}},
+      {"mouse system", {"GetMouseSystemSettings mouse"}},
+      {"mouse system --pointer-speed 12 --scroll-page=ON",
+       {"SetMouseSystemSettings mouse pointer-speed=12 scroll-page=on"}},
+      {"sim keyboard charging ON", {"SimPower keyboard charging on"}},
+      {"sim mousepad phone samsung", {"SimPower mousepad phone samsung"}},
       {"sim dump mousepad", {"SimDumps mousepad"}},
       {"sim dump mousepad frame", {"SimDump mousepad frame"}},
       {"key keyboard list", {"ListKeys keyboard"}},
