@@ -31,6 +31,7 @@ std::string UsageText() {
          "  --debug             write the debug log to standard error\n"
          "  --screenshot=FILE   save the first painted main window as PNG and exit\n"
          "  --screenshot-delay=MS  run that long before the screenshot (default 300)\n"
+         "  --screenshot-page=KIND[:PAGE]  show that device's page (and function page) in it\n"
          "  --version           print the version and exit\n";
 }
 
@@ -63,6 +64,25 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
         return std::nullopt;
       }
       options.screenshotDelayMs = static_cast<int>(ms);
+    } else if (a.rfind("--screenshot-page=", 0) == 0) {
+      // KIND or KIND:PAGE, e.g. mouse:3
+      const std::string value = a.substr(18);
+      const size_t colon = value.find(':');
+      options.screenshotKind = value.substr(0, colon);
+      if (colon != std::string::npos) {
+        const std::string page = value.substr(colon + 1);
+        char* end = nullptr;
+        const long n = std::strtol(page.c_str(), &end, 10);
+        if (page.empty() || *end != '\0' || n < 0 || n > 9) {
+          if (error) *error = "bad page: " + a;
+          return std::nullopt;
+        }
+        options.screenshotPage = static_cast<int>(n);
+      }
+      if (options.screenshotKind.empty()) {
+        if (error) *error = "bad page: " + a;
+        return std::nullopt;
+      }
     } else if (a.rfind("--screenshot=", 0) == 0) {
       options.screenshot = a.substr(13);
     } else if (a == "--screenshot" && i + 1 < args.size()) {

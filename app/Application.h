@@ -22,6 +22,8 @@ struct AppOptions {
   bool hidden = false;          // start in the tray with the window hidden
   std::string screenshot;       // write the first painted main window to this PNG and exit
   int screenshotDelayMs = 300;  // how long the window runs before the screenshot
+  std::string screenshotKind;   // the device page shown in the screenshot ("" the first found)
+  int screenshotPage = 0;       // and its function page (0 keeps the page shown)
   bool headless = false;        // no display: windows, tray and dialogs exist only in memory
   bool help = false;
   bool version = false;

@@ -93,6 +93,9 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   void HideEntry(int index);
   void SelectPreviousEntry();
   void SelectNextEntry();
+  // Shows the page of the listed device of kind `kind` ("mouse", ...) and, when `page` is above
+  // 0, that function page, as clicks on its entry and tab would. False when none is listed.
+  bool ShowDevicePage(const std::string& kind, int page);
   // Number of visible entries; the first one's index goes to *firstIndex (-1 when none).
   int CountVisibleEntries(int* firstIndex = nullptr) const;
   const std::vector<CDeviceOptionUI*>& Entries() const { return m_entries; }

@@ -16,6 +16,7 @@
 #include "device/MarovexMouseDevice.h"
 #include "device/MarovexUSBDevice.h"
 #include "lighting/BaseEffects.h"
+#include "ui/DeviceProfileUI.h"
 #include "ui/MpDevicePowerUI.h"
 #include "uilib/controls/UIOption.h"
 #include "uilib/controls/UITabLayout.h"
@@ -559,6 +560,21 @@ void CMainWnd::SelectNextEntry() {
 
 // ---- Lighting synchronisation
 // --------------------------------------------------------------------
+
+bool CMainWnd::ShowDevicePage(const std::string& kind, int page) {
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    CMarovexUSBDevice* device = m_entries[i]->GetDevice();
+    if (!device || !m_entries[i]->IsEntryVisible() || !EqualsNoCase(device->GetKindName(), kind))
+      continue;
+    ShowEntry(static_cast<int>(i), true, true);
+    if (page > 0) {
+      device->SetFunctionPage(page);
+      if (CDeviceProfileUI* panel = ActiveProfilePanel()) panel->SelectTab(page);
+    }
+    return true;
+  }
+  return false;
+}
 
 void CMainWnd::SetSyncAvailable(bool available) {
   m_syncAvailable = available;

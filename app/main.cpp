@@ -2,6 +2,7 @@
 // everything else is the platform-free application.
 
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -92,6 +93,16 @@ int main(int argc, char** argv) {
       if (!options->screenshot.empty()) {
         // Let the window be shown and painted once, then save it and leave.
         std::string path = options->screenshot;
+        if (!options->screenshotKind.empty()) {
+          // The devices are listed by then; the page gets a moment to lay out and light up.
+          const std::string kind = options->screenshotKind;
+          const int page = options->screenshotPage;
+          QTimer::singleShot(std::max(options->screenshotDelayMs - 1000, 0),
+                             [&application, kind, page] {
+                               if (!application.MainWindow()->ShowDevicePage(kind, page))
+                                 std::fprintf(stderr, "korvalen: no %s listed\n", kind.c_str());
+                             });
+        }
         QTimer::singleShot(options->screenshotDelayMs, [&application, path] {
           bool ok = DuiLib::RenderWindowToPng(application.MainWindow(), path);
           if (!ok) std::fprintf(stderr, "korvalen: could not write %s\n", path.c_str());

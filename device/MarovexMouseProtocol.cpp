@@ -215,6 +215,10 @@ void CMarovexMouseDevice::ShowProfile() {
 void CMarovexMouseDevice::SetFunctionPage(int page) {
   CMarovexUSBDevice::SetFunctionPage(page);
   if (DuiLib::CControlUI* hint = FindSubControl("device_tishi_info")) hint->SetVisible(false);
+  // The mouse's picture serves the lighting and key pages; the macro, settings and recoil pages
+  // need the width of the window.
+  if (DuiLib::CControlUI* column = FindSubControl("mouse_select_column"))
+    column->SetVisible(page <= 2);  // 1 lighting, 2 keys
 }
 
 // ---- Buttons ----

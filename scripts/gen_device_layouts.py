@@ -279,7 +279,7 @@ def mouse_layout():
                ' width="66" height="24" resourcetext="true" text="mouse_settings_page_%d"'
                ' selectedbkcolor="#FF2A2F3A"%s/>' % (n, n, ' selected="true"' if n == 0 else '')
                for n in range(3)]
-    select = ['<VerticalLayout width="200" childpadding="6">',
+    select = ['<VerticalLayout name="mouse_select_column" width="200" childpadding="6">',
               '<HorizontalLayout name="mouse_option_layout" height="24">']
     select += options
     select += ['</HorizontalLayout>',

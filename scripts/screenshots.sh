@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Screenshots of the keyboard page under three lighting effects, taken from the program itself
-# with the simulated products: docs/images/keyboard-<effect>.png.
+# Screenshots taken from the program itself with the simulated products: the keyboard page under
+# three lighting effects (docs/images/keyboard-<effect>.png), the mouse's settings and recoil
+# pages and the mouse pad's page.
 #
 #   bash scripts/screenshots.sh [build folder]
 set -euo pipefail
@@ -23,6 +24,15 @@ shot() {  # mode number, file
   rm -rf "$home"
 }
 
+page() {  # kind[:function page], file
+  local home
+  home=$(mktemp -d)
+  XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} \
+    "$BUILD/bin/korvalen" --simulate --screenshot="$2" --screenshot-delay=4000 \
+    --screenshot-page="$1" >/dev/null 2>&1
+  rm -rf "$home"
+}
+
 if [ -z "${KORVALEN_SHOTS_BUS:-}" ]; then
   # A private session bus: no other running instance takes the calls.
   exec env KORVALEN_SHOTS_BUS=1 dbus-run-session -- bash "$0" "$@"
@@ -31,3 +41,6 @@ mkdir -p docs/images
 shot wave docs/images/keyboard-wave.png
 shot sparkle docs/images/keyboard-sparkle.png
 shot vertical-wave docs/images/keyboard-vertical-wave.png
+page mouse:4 docs/images/mouse-settings.png
+page mouse:5 docs/images/mouse-recoil.png
+page mousepad docs/images/mousepad.png

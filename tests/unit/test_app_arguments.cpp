@@ -52,6 +52,32 @@ TEST(AppArguments, RunModesVersionAndTheirConflicts) {
   }
 }
 
+TEST(AppArguments, ScreenshotPageNamesAKindAndAnOptionalFunctionPage) {
+  struct Case {
+    std::string arg;
+    bool ok;
+    std::string kind;
+    int page;
+  };
+  for (const Case& c :
+       {Case{"--screenshot-page=mouse:3", true, "mouse", 3},
+        Case{"--screenshot-page=mousepad", true, "mousepad", 0},
+        Case{"--screenshot-page=:3", false, "", 0}, Case{"--screenshot-page=mouse:", false, "", 0},
+        Case{"--screenshot-page=mouse:x", false, "", 0},
+        Case{"--screenshot-page=mouse:12", false, "", 0}}) {
+    SCOPED_TRACE(c.arg);
+    std::string error;
+    const auto options = ParseArguments({c.arg}, &error);
+    ASSERT_EQ(options.has_value(), c.ok) << error;
+    if (!c.ok) {
+      EXPECT_NE(error.find("bad page"), std::string::npos) << error;
+      continue;
+    }
+    EXPECT_EQ(options->screenshotKind, c.kind);
+    EXPECT_EQ(options->screenshotPage, c.page);
+  }
+}
+
 TEST(AppArguments, UsageNamesTheNewOptionsAndVersionIsTheProjectVersion) {
   const std::string usage = UsageText();
   EXPECT_NE(usage.find("--headless"), std::string::npos);
