@@ -42,6 +42,17 @@ constexpr char kScript[] = R"SH(
   ctl mouse system --pointer-speed 12 --scroll-page on; echo "system=$?"
   ctl mouse system --double-click 5 2>&1; echo "refused=$?"
   ctl mouse system
+  # The mouse moves to its receiver: its battery shows in the device list until the receiver
+  # loses it.
+  ctl sim plug mouse-receiver
+  ctl sim unplug mouse-cable
+  ctl sim mouse battery 37
+  wait_power mouse "battery: 37"
+  for i in $(seq 1 300); do ctl devices | grep -q "^mouse .*receiver battery 37%" && break; sleep 0.05; done
+  ctl devices | grep "^mouse " | tr -s " "
+  ctl sim switch-off mouse
+  for i in $(seq 1 300); do ctl devices | grep -q "^mouse .*absent" && break; sleep 0.05; done
+  ctl devices | grep "^mouse " | tr -s " "
   kill -TERM $pid; wait $pid; echo "exit=$?"
 )SH";
 
@@ -58,12 +69,26 @@ TEST(ProgramPower, SimulatedStatusRecordsReachKorvalenctlThroughPolling) {
       120000);
   ASSERT_TRUE(run.finished) << run.output.toStdString();
   const std::string out = run.output.toStdString();
-  for (const char* line :
-       {"battery=0", "phone=0", "mousepad phone: samsung", "mousepad battery: 64",
-        "mousepad charging: charging", "mousepad phone: none", "keyboard battery: 42",
-        "keyboard charging: battery", "nokia=1", "headset=1", "system=0",
-        "korvalenctl: mouse: double-click takes 200 to 900, not 5", "refused=1",
-        "pointer-speed: 12", "scroll-page: on", "double-click: 500", "exit=0"})
+  for (const char* line : {"battery=0",
+                           "phone=0",
+                           "mousepad phone: samsung",
+                           "mousepad battery: 64",
+                           "mousepad charging: charging",
+                           "mousepad phone: none",
+                           "keyboard battery: 42",
+                           "keyboard charging: battery",
+                           "mouse battery: 37",
+                           "mouse present receiver battery 37% profile profile1",
+                           "mouse absent - battery - profile profile1",
+                           "nokia=1",
+                           "headset=1",
+                           "system=0",
+                           "korvalenctl: mouse: double-click takes 200 to 900, not 5",
+                           "refused=1",
+                           "pointer-speed: 12",
+                           "scroll-page: on",
+                           "double-click: 500",
+                           "exit=0"})
     ExpectLine(out, line);
 }
 
