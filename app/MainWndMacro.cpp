@@ -368,12 +368,17 @@ void CMainWnd::DeleteMacro(CMarovexUSBDevice* device, CMacroControlUI* panel) {
   if (!ConfirmProfileAction("message_text_4")) return;
   const int macro = panel->GetSelectedMacro();
   if (macro < 0) return;
-  auto* keyboard =
-      static_cast<CMarovexKeyboardDevice*>(device->GetInterface("MarovexKeyboardDevice"));
-  // Only the keyboard's keys play macros so far; the mouse page has no button assignments yet.
-  CBasicProfiledata* document = keyboard ? &keyboard->Profile() : nullptr;
-  std::vector<KeyAssignmentRecord> keys =
-      keyboard ? keyboard->WorkingKeys() : std::vector<KeyAssignmentRecord>{};
+  // The keyboard's keys and the mouse's buttons play macros.
+  CBasicProfiledata* document = nullptr;
+  if (auto* keyboard =
+          static_cast<CMarovexKeyboardDevice*>(device->GetInterface("MarovexKeyboardDevice")))
+    document = &keyboard->Profile();
+  else if (auto* mouse =
+               static_cast<CMarovexMouseDevice*>(device->GetInterface("MarovexMouseDevice")))
+    document = &mouse->Profile();
+  const std::vector<KeyAssignmentRecord> before =
+      document ? device->KeyAssignments() : std::vector<KeyAssignmentRecord>{};
+  std::vector<KeyAssignmentRecord> keys = before;
   if (KeysUseMacro(keys, macro) && !ConfirmProfileAction("message_text_2")) return;
 
   // The macro goes first: when it cannot be removed, no key has let go of it either.
@@ -399,8 +404,8 @@ void CMainWnd::DeleteMacro(CMarovexUSBDevice* device, CMacroControlUI* panel) {
   const bool changed = ForgetMacro(&keys, macro);
   if (changed) {
     for (size_t key = 0; key < keys.size(); ++key)
-      if (keys[key].assignment != keyboard->WorkingKeys()[key].assignment)
-        keyboard->SetKeyAssignment(static_cast<int>(key), keys[key].assignment);
+      if (keys[key].assignment != before[key].assignment)
+        device->SetKeyAssignment(static_cast<int>(key), keys[key].assignment);
   }
   if (CKeySetControlUI* keys = KeySetPanelOf(device)) keys->RemoveMacroItem(macro);
   ReloadMacroLists(device, changed);

@@ -12,6 +12,8 @@
 #include "app/MainWnd.h"
 #include "device/MarovexMouseDevice.h"
 #include "support/SimulatedMainWindowFixture.h"
+#include "ui/MacroControlUI.h"
+#include "uilib/host/headless/HeadlessHost.h"
 
 namespace korvalen {
 namespace {
@@ -95,6 +97,37 @@ TEST_F(DeviceApiMouseTest, ButtonSetAndSaveWriteTheButtonMap) {
   // The only left button keeps its function.
   EXPECT_EQ(api->SetKey(ApiFamily::Mouse, "left", "A").error, DeviceApiError::InvalidArgument);
   EXPECT_EQ(api->SetKey(ApiFamily::Mouse, "wheel", "A").error, DeviceApiError::InvalidArgument);
+}
+
+// Deleting a macro on the mouse's macro page moves the buttons that play a later macro down by
+// one and gives the ones that played it their factory function back.
+TEST_F(DeviceApiMouseTest, DeletingAMacroRenumbersTheMouseButtons) {
+  host.SetModalDriver([this](DuiLib::CWindowWnd* w) {
+    DuiLib::CPaintManagerUI& pm = static_cast<DuiLib::WindowImplBase*>(w)->GetPaintManager();
+    pm.UpdateLayout();
+    const DuiLib::RECT rc = pm.FindControl("confirm_btn")->GetPos();
+    host.WindowOf(w)->Click((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  });
+  window->ShowEntry(0, true, true);
+  ASSERT_EQ(window->ActiveDevice(), Mouse());
+  Mouse()->SetFunctionPage(3);  // the macro tab
+  window->BindMacroPanel(Mouse());
+  CMacroControlUI* panel = CMainWnd::MacroPanelOf(Mouse());
+  ASSERT_NE(panel, nullptr);
+  for (int i = 0; i < 3; ++i) Mouse()->FindSubControl("macro_btn_name_add")->Activate();
+  const std::vector<std::string> names = panel->MacroNames();
+  ASSERT_EQ(names.size(), 3u);
+  ASSERT_TRUE(api->SetKey(ApiFamily::Mouse, "forward", "macro:" + names[2]).ok());
+  ASSERT_TRUE(api->SetKey(ApiFamily::Mouse, "back", "macro:" + names[1]).ok());
+  const KeyAssignmentHalf backDefault = Mouse()->WorkingKeys()[4].defaultAssignment;
+
+  panel->SelectMacro(1);
+  Mouse()->FindSubControl("macro_btn_name_sub")->Activate();
+  EXPECT_EQ(panel->MacroNames(), (std::vector<std::string>{names[0], names[2]}));
+  const KeyAssignmentHalf forward = Mouse()->WorkingKeys()[3].assignment;
+  EXPECT_EQ(forward.type, 0x70);
+  EXPECT_EQ(forward.param1, 1) << "the third macro is now the second";
+  EXPECT_EQ(Mouse()->WorkingKeys()[4].assignment, backDefault);
 }
 
 }  // namespace
