@@ -12,6 +12,7 @@ class CMarovexUSBDevice;
 class CMarovexKeyboardDevice;
 class CMarovexMouseDevice;
 class CDeviceProfileUI;
+class CBasicProfiledata;
 enum class ProfileAction;
 
 class CDeviceApi : public IDeviceApi {
@@ -94,6 +95,10 @@ class CDeviceApi : public IDeviceApi {
   DeviceApiStatus SetMouseButton(ApiFamily family, const std::string& button,
                                  const std::string& assignment);
   DeviceApiStatus SaveToMouse(ApiFamily family);
+  // FindTarget for the families that keep macros (the keyboard and the mouse) and the profile
+  // document whose key lists name them.
+  DeviceApiStatus FindMacroDevice(ApiFamily family, Target* target, CMarovexUSBDevice** device,
+                                  CBasicProfiledata** document) const;
   // Save to the keyboard with its results as errors.
   DeviceApiStatus WriteKeysAndMacros(ApiFamily family, CMarovexKeyboardDevice& keyboard);
   // Selects a named profile first ("" keeps the selection), switching the device to it.

@@ -12,6 +12,7 @@
 #include "common/DebugLog.h"
 #include "device/KeyboardKeyMap.h"
 #include "device/MarovexKeyboardDevice.h"
+#include "device/MarovexMouseDevice.h"
 #include "keys/AssignmentText.h"
 #include "keys/FactoryKeyTable.h"
 #include "keys/KeyTableSizes.h"
@@ -39,9 +40,9 @@ KeyCode CodeOf(const KeyAssignmentHalf& half) {
   return {half.type, half.param1, half.param2};
 }
 
-std::vector<std::string> MacroNames(const CMarovexKeyboardDevice& keyboard) {
+std::vector<std::string> MacroNames(const CMarovexUSBDevice& device) {
   std::vector<std::string> names;
-  for (const MacroListEntry& entry : LoadMacroList(keyboard.UserDataFolder()))
+  for (const MacroListEntry& entry : LoadMacroList(device.UserDataFolder()))
     names.push_back(entry.name);
   return names;
 }
@@ -94,6 +95,23 @@ DeviceApiStatus CDeviceApi::FindKeyboard(ApiFamily family, const char* what, Tar
   if (DeviceApiStatus status = FindTarget(family, target); !status.ok()) return status;
   *keyboard = dynamic_cast<CMarovexKeyboardDevice*>(target->device);
   if (!*keyboard) return Error(DeviceApiError::Failed, "not a keyboard");
+  return {};
+}
+
+DeviceApiStatus CDeviceApi::FindMacroDevice(ApiFamily family, Target* target,
+                                            CMarovexUSBDevice** device,
+                                            CBasicProfiledata** document) const {
+  if (family != ApiFamily::Keyboard && family != ApiFamily::Mouse)
+    return Error(DeviceApiError::InvalidArgument,
+                 "the " + std::string(ApiKindName(family)) + " has no macros");
+  if (DeviceApiStatus status = FindTarget(family, target); !status.ok()) return status;
+  *device = target->device;
+  if (auto* keyboard = dynamic_cast<CMarovexKeyboardDevice*>(target->device))
+    *document = &keyboard->Profile();
+  else if (auto* mouse = dynamic_cast<CMarovexMouseDevice*>(target->device))
+    *document = &mouse->Profile();
+  else
+    return Error(DeviceApiError::Failed, "no macros on this device");
   return {};
 }
 
@@ -173,31 +191,33 @@ DeviceApiStatus CDeviceApi::SaveToKeyboard(ApiFamily family) {
 
 DeviceApiResult<std::vector<ApiMacroEntry>> CDeviceApi::ListMacros(ApiFamily family) {
   Target target;
-  CMarovexKeyboardDevice* keyboard = nullptr;
+  CMarovexUSBDevice* device = nullptr;
+  CBasicProfiledata* document = nullptr;
   DeviceApiResult<std::vector<ApiMacroEntry>> out;
-  if (out.status = FindKeyboard(family, "macros", &target, &keyboard); !out.ok()) return out;
-  for (const MacroListEntry& entry : LoadMacroList(keyboard->UserDataFolder()))
+  if (out.status = FindMacroDevice(family, &target, &device, &document); !out.ok()) return out;
+  for (const MacroListEntry& entry : LoadMacroList(device->UserDataFolder()))
     out.value.push_back({entry.name, entry.guid});
   return out;
 }
 
 DeviceApiResult<std::string> CDeviceApi::ImportMacro(ApiFamily family, const std::string& path) {
   Target target;
-  CMarovexKeyboardDevice* keyboard = nullptr;
+  CMarovexUSBDevice* device = nullptr;
+  CBasicProfiledata* document = nullptr;
   DeviceApiResult<std::string> out;
-  if (out.status = FindKeyboard(family, "macros", &target, &keyboard); !out.ok()) return out;
+  if (out.status = FindMacroDevice(family, &target, &device, &document); !out.ok()) return out;
   if (!IsAbsolute(path)) {
     out.status = Error(DeviceApiError::InvalidArgument, "the file must be an absolute path");
     return out;
   }
   CMacroStore store;
-  store.SetFolder(keyboard->UserDataFolder());
+  store.SetFolder(device->UserDataFolder());
   const MacroResult result = store.Import(path);
   if (out.status = StatusOf(result, path); !out.ok()) return out;
   if (result.droppedEvents > 0)
     DebugLog("device API: %zu events of %s left out\n", result.droppedEvents, path.c_str());
   out.value = result.name;
-  m_window.ReloadMacroPanel(keyboard);
+  m_window.ReloadMacroPanel(device);
   Changed(family);
   return out;
 }
@@ -205,32 +225,34 @@ DeviceApiResult<std::string> CDeviceApi::ImportMacro(ApiFamily family, const std
 DeviceApiStatus CDeviceApi::ExportMacro(ApiFamily family, const std::string& macro,
                                         const std::string& path) {
   Target target;
-  CMarovexKeyboardDevice* keyboard = nullptr;
-  if (DeviceApiStatus status = FindKeyboard(family, "macros", &target, &keyboard); !status.ok())
+  CMarovexUSBDevice* device = nullptr;
+  CBasicProfiledata* document = nullptr;
+  if (DeviceApiStatus status = FindMacroDevice(family, &target, &device, &document); !status.ok())
     return status;
   if (!IsAbsolute(path))
     return Error(DeviceApiError::InvalidArgument, "the file must be an absolute path");
-  const std::optional<int> index = FindMacroByText(MacroNames(*keyboard), macro);
+  const std::optional<int> index = FindMacroByText(MacroNames(*device), macro);
   if (!index) return Error(DeviceApiError::NoSuchMacro, "no macro \"" + macro + "\"");
   CMacroStore store;
-  store.SetFolder(keyboard->UserDataFolder());
+  store.SetFolder(device->UserDataFolder());
   return StatusOf(store.Export(*index, path), path);
 }
 
 DeviceApiStatus CDeviceApi::DeleteMacro(ApiFamily family, const std::string& macro) {
   Target target;
-  CMarovexKeyboardDevice* keyboard = nullptr;
-  if (DeviceApiStatus status = FindKeyboard(family, "macros", &target, &keyboard); !status.ok())
+  CMarovexUSBDevice* device = nullptr;
+  CBasicProfiledata* document = nullptr;
+  if (DeviceApiStatus status = FindMacroDevice(family, &target, &device, &document); !status.ok())
     return status;
-  const std::optional<int> index = FindMacroByText(MacroNames(*keyboard), macro);
+  const std::optional<int> index = FindMacroByText(MacroNames(*device), macro);
   if (!index) return Error(DeviceApiError::NoSuchMacro, "no macro \"" + macro + "\"");
   CMacroStore store;
-  store.SetFolder(keyboard->UserDataFolder());
+  store.SetFolder(device->UserDataFolder());
   // The macro goes first: when it cannot be removed, no key list has let go of it either.
   if (DeviceApiStatus status = StatusOf(store.Delete(*index), macro); !status.ok()) return status;
-  m_window.ReloadMacroPanel(keyboard);
+  m_window.ReloadMacroPanel(device);
 
-  CKeyboardProfiledata& profile = keyboard->Profile();
+  CBasicProfiledata& profile = *document;
   const int selected = target.panel->GetSelectedIndex();
   for (int i = 0; i < target.panel->GetProfileCount(); ++i) {
     if (i == selected) continue;
@@ -242,15 +264,17 @@ DeviceApiStatus CDeviceApi::DeleteMacro(ApiFamily family, const std::string& mac
     if (!profile.SaveOther(path))
       DebugLog("device API: the keys of %s still name the deleted macro\n", path.c_str());
   }
-  std::vector<KeyAssignmentRecord> keys = keyboard->WorkingKeys();
+  const std::vector<KeyAssignmentRecord> before = device->KeyAssignments();
+  std::vector<KeyAssignmentRecord> keys = before;
   if (!ForgetMacro(&keys, *index)) {
     Changed(family);
     return {};
   }
   for (size_t key = 0; key < keys.size(); ++key)
-    if (keys[key].assignment != keyboard->WorkingKeys()[key].assignment)
-      keyboard->SetKeyAssignment(static_cast<int>(key), keys[key].assignment);
-  DeviceApiStatus written = WriteKeysAndMacros(family, *keyboard);
+    if (keys[key].assignment != before[key].assignment)
+      device->SetKeyAssignment(static_cast<int>(key), keys[key].assignment);
+  auto* keyboard = dynamic_cast<CMarovexKeyboardDevice*>(device);
+  DeviceApiStatus written = keyboard ? WriteKeysAndMacros(family, *keyboard) : SaveToMouse(family);
   if (!written.ok()) written.message = "deleted \"" + macro + "\", but " + written.message;
   return written;
 }
@@ -258,16 +282,17 @@ DeviceApiStatus CDeviceApi::DeleteMacro(ApiFamily family, const std::string& mac
 DeviceApiResult<std::vector<std::string>> CDeviceApi::MacroEvents(ApiFamily family,
                                                                   const std::string& macro) {
   Target target;
-  CMarovexKeyboardDevice* keyboard = nullptr;
+  CMarovexUSBDevice* device = nullptr;
+  CBasicProfiledata* document = nullptr;
   DeviceApiResult<std::vector<std::string>> out;
-  if (out.status = FindKeyboard(family, "macros", &target, &keyboard); !out.ok()) return out;
-  const std::optional<int> index = FindMacroByText(MacroNames(*keyboard), macro);
+  if (out.status = FindMacroDevice(family, &target, &device, &document); !out.ok()) return out;
+  const std::optional<int> index = FindMacroByText(MacroNames(*device), macro);
   if (!index) {
     out.status = Error(DeviceApiError::NoSuchMacro, "no macro \"" + macro + "\"");
     return out;
   }
   CMacroStore store;
-  store.SetFolder(keyboard->UserDataFolder());
+  store.SetFolder(device->UserDataFolder());
   // A macro never saved has no file yet: it has no events.
   for (const MacroEvent& event : store.Load(*index).value_or(std::vector<MacroEvent>{}))
     out.value.push_back(MacroEventText(event));
@@ -277,9 +302,10 @@ DeviceApiResult<std::vector<std::string>> CDeviceApi::MacroEvents(ApiFamily fami
 DeviceApiResult<std::string> CDeviceApi::CreateMacro(ApiFamily family, const std::string& name,
                                                      const std::string& events) {
   Target target;
-  CMarovexKeyboardDevice* keyboard = nullptr;
+  CMarovexUSBDevice* device = nullptr;
+  CBasicProfiledata* document = nullptr;
   DeviceApiResult<std::string> out;
-  if (out.status = FindKeyboard(family, "macros", &target, &keyboard); !out.ok()) return out;
+  if (out.status = FindMacroDevice(family, &target, &device, &document); !out.ok()) return out;
   // Everything is checked before anything is written.
   const MacroTextParse parse = ParseMacroText(events);
   if (!parse.ok()) {
@@ -301,14 +327,14 @@ DeviceApiResult<std::string> CDeviceApi::CreateMacro(ApiFamily family, const std
       case MacroNameCheck::Ok:
         break;
     }
-    if (MacroNameInUse(MacroNames(*keyboard), name)) {
+    if (MacroNameInUse(MacroNames(*device), name)) {
       out.status = Error(DeviceApiError::NameTaken, "a macro is named \"" + name + "\" already");
       return out;
     }
   }
   // The window's way: add, name, save.
   CMacroStore store;
-  store.SetFolder(keyboard->UserDataFolder());
+  store.SetFolder(device->UserDataFolder());
   const MacroResult added = store.Add();
   if (out.status = StatusOf(added, name); !out.ok()) return out;
   MacroResult step;
@@ -321,7 +347,7 @@ DeviceApiResult<std::string> CDeviceApi::CreateMacro(ApiFamily family, const std
     return out;
   }
   out.value = name.empty() ? added.name : name;
-  m_window.ReloadMacroPanel(keyboard);
+  m_window.ReloadMacroPanel(device);
   Changed(family);
   return out;
 }

@@ -312,7 +312,7 @@ TEST_F(DeviceApiKeyboardTest, MacroTextsAndNamesAreCheckedBeforeAnythingIsWritte
   EXPECT_EQ(FolderText(), before);
   EXPECT_EQ(api->MacroEvents(ApiFamily::Keyboard, "Nothing").status.error,
             DeviceApiError::NoSuchMacro);
-  EXPECT_EQ(api->CreateMacro(ApiFamily::Mouse, "M", "A down").status.error,
+  EXPECT_EQ(api->CreateMacro(ApiFamily::Headset, "M", "A down").status.error,
             DeviceApiError::InvalidArgument);
 }
 

@@ -130,5 +130,23 @@ TEST_F(DeviceApiMouseTest, DeletingAMacroRenumbersTheMouseButtons) {
   EXPECT_EQ(Mouse()->WorkingKeys()[4].assignment, backDefault);
 }
 
+// The mouse keeps macros of its own on the bus as on its macro page: made, listed, played by a
+// button, and deleted with the button given its factory function back.
+TEST_F(DeviceApiMouseTest, MacrosOnTheBus) {
+  const auto made = api->CreateMacro(ApiFamily::Mouse, "Burst", "A down 20, A up 20");
+  ASSERT_TRUE(made.ok()) << made.status.message;
+  const auto list = api->ListMacros(ApiFamily::Mouse);
+  ASSERT_TRUE(list.ok());
+  ASSERT_EQ(list.value.size(), 1u);
+  EXPECT_EQ(list.value[0].name, "Burst");
+  EXPECT_EQ(api->MacroEvents(ApiFamily::Mouse, "Burst").value,
+            (std::vector<std::string>{"A down 20", "A up 20"}));
+  ASSERT_TRUE(api->SetKey(ApiFamily::Mouse, "forward", "macro:Burst").ok());
+  EXPECT_EQ(Mouse()->WorkingKeys()[3].assignment.type, 0x70);
+  ASSERT_TRUE(api->DeleteMacro(ApiFamily::Mouse, "Burst").ok());
+  EXPECT_TRUE(api->ListMacros(ApiFamily::Mouse).value.empty());
+  EXPECT_EQ(Mouse()->WorkingKeys()[3].assignment, Mouse()->WorkingKeys()[3].defaultAssignment);
+}
+
 }  // namespace
 }  // namespace korvalen
