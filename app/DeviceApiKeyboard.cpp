@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/DeletedMacroKeys.h"
 #include "app/DeviceApi.h"
 #include "app/KeyAssignmentRouting.h"
 #include "app/KeyAssignmentText.h"
@@ -106,12 +107,8 @@ DeviceApiStatus CDeviceApi::FindMacroDevice(ApiFamily family, Target* target,
                  "the " + std::string(ApiKindName(family)) + " has no macros");
   if (DeviceApiStatus status = FindTarget(family, target); !status.ok()) return status;
   *device = target->device;
-  if (auto* keyboard = dynamic_cast<CMarovexKeyboardDevice*>(target->device))
-    *document = &keyboard->Profile();
-  else if (auto* mouse = dynamic_cast<CMarovexMouseDevice*>(target->device))
-    *document = &mouse->Profile();
-  else
-    return Error(DeviceApiError::Failed, "no macros on this device");
+  *document = MacroKeyDocument(*target->device);
+  if (!*document) return Error(DeviceApiError::Failed, "no macros on this device");
   return {};
 }
 
@@ -251,28 +248,10 @@ DeviceApiStatus CDeviceApi::DeleteMacro(ApiFamily family, const std::string& mac
   // The macro goes first: when it cannot be removed, no key list has let go of it either.
   if (DeviceApiStatus status = StatusOf(store.Delete(*index), macro); !status.ok()) return status;
   m_window.ReloadMacroPanel(device);
-
-  CBasicProfiledata& profile = *document;
-  const int selected = target.panel->GetSelectedIndex();
-  for (int i = 0; i < target.panel->GetProfileCount(); ++i) {
-    if (i == selected) continue;
-    const std::string path = target.panel->GetProfileFilePath(i);
-    profile.LoadOtherDocument(path);
-    std::vector<KeyAssignmentRecord> keys = profile.GetOtherKeyList();
-    if (!ForgetMacro(&keys, *index)) continue;
-    profile.SetOtherKeyList(keys);
-    if (!profile.SaveOther(path))
-      DebugLog("device API: the keys of %s still name the deleted macro\n", path.c_str());
-  }
-  const std::vector<KeyAssignmentRecord> before = device->KeyAssignments();
-  std::vector<KeyAssignmentRecord> keys = before;
-  if (!ForgetMacro(&keys, *index)) {
+  if (!ForgetDeletedMacro(*device, *document, target.panel, *index)) {
     Changed(family);
     return {};
   }
-  for (size_t key = 0; key < keys.size(); ++key)
-    if (keys[key].assignment != before[key].assignment)
-      device->SetKeyAssignment(static_cast<int>(key), keys[key].assignment);
   auto* keyboard = dynamic_cast<CMarovexKeyboardDevice*>(device);
   DeviceApiStatus written = keyboard ? WriteKeysAndMacros(family, *keyboard) : SaveToMouse(family);
   if (!written.ok()) written.message = "deleted \"" + macro + "\", but " + written.message;

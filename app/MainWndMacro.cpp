@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/DeletedMacroKeys.h"
 #include "app/KeyAssignmentRouting.h"
 #include "app/KeyCaptureSession.h"
 #include "app/MainWnd.h"
@@ -369,17 +370,10 @@ void CMainWnd::DeleteMacro(CMarovexUSBDevice* device, CMacroControlUI* panel) {
   const int macro = panel->GetSelectedMacro();
   if (macro < 0) return;
   // The keyboard's keys and the mouse's buttons play macros.
-  CBasicProfiledata* document = nullptr;
-  if (auto* keyboard =
-          static_cast<CMarovexKeyboardDevice*>(device->GetInterface("MarovexKeyboardDevice")))
-    document = &keyboard->Profile();
-  else if (auto* mouse =
-               static_cast<CMarovexMouseDevice*>(device->GetInterface("MarovexMouseDevice")))
-    document = &mouse->Profile();
-  const std::vector<KeyAssignmentRecord> before =
-      document ? device->KeyAssignments() : std::vector<KeyAssignmentRecord>{};
-  std::vector<KeyAssignmentRecord> keys = before;
-  if (KeysUseMacro(keys, macro) && !ConfirmProfileAction("message_text_2")) return;
+  CBasicProfiledata* document = MacroKeyDocument(*device);
+  if (document && KeysUseMacro(device->KeyAssignments(), macro) &&
+      !ConfirmProfileAction("message_text_2"))
+    return;
 
   // The macro goes first: when it cannot be removed, no key has let go of it either.
   const MacroResult result = panel->DeleteMacro();
@@ -387,26 +381,8 @@ void CMainWnd::DeleteMacro(CMarovexUSBDevice* device, CMacroControlUI* panel) {
     ShowProfileMessage("message_text_macro_not_saved", true);
     return;
   }
-  CDeviceProfileUI* profiles = ActiveProfilePanel();
-  if (profiles && document) {
-    const int current = profiles->GetSelectedIndex();
-    for (int i = 0; i < profiles->GetProfileCount(); ++i) {
-      if (i == current) continue;
-      const std::string path = profiles->GetProfileFilePath(i);
-      document->LoadOtherDocument(path);
-      std::vector<KeyAssignmentRecord> other = document->GetOtherKeyList();
-      if (!ForgetMacro(&other, macro)) continue;
-      document->SetOtherKeyList(other);
-      if (!document->SaveOther(path))
-        DebugLog("the keys of %s still name the deleted macro\n", path.c_str());
-    }
-  }
-  const bool changed = ForgetMacro(&keys, macro);
-  if (changed) {
-    for (size_t key = 0; key < keys.size(); ++key)
-      if (keys[key].assignment != before[key].assignment)
-        device->SetKeyAssignment(static_cast<int>(key), keys[key].assignment);
-  }
+  const bool changed =
+      document && ForgetDeletedMacro(*device, *document, ActiveProfilePanel(), macro);
   if (CKeySetControlUI* keys = KeySetPanelOf(device)) keys->RemoveMacroItem(macro);
   ReloadMacroLists(device, changed);
   if (changed) WriteKeysAndMacros(device);
