@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -515,6 +516,45 @@ CtlParseResult ParseRecoil(CtlRequest request, const std::vector<Arg>& args) {
   return r;
 }
 
+// The "--key value" or "--key=value" settings after a settings command, each key once: `known`
+// gives the key's stored name (a spelling may map to another) or nothing for an unknown key.
+// Nothing when they all parse, else the failure to report.
+std::optional<CtlParseResult> ParseSettingOptions(
+    const std::vector<Arg>& args, const std::string& command,
+    const std::function<std::optional<std::string>(const std::string&)>& known,
+    std::map<std::string, std::string>* out) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (!IsOption(args[i])) return Fail("unexpected argument: " + args[i].text, command);
+    std::string option = args[i].text, value;
+    bool hasValue = false;
+    if (const size_t eq = option.find('='); eq != std::string::npos) {
+      value = option.substr(eq + 1);
+      option.resize(eq);
+      hasValue = true;
+    }
+    const std::optional<std::string> key =
+        option.rfind("--", 0) == 0 ? known(option.substr(2)) : std::nullopt;
+    if (!key) return Fail("unknown option: " + option, command);
+    if (!hasValue) {
+      if (i + 1 >= args.size()) return Fail(option + " needs a value", command);
+      value = args[++i].text;
+    }
+    if (out->count(*key)) return Fail(option + " given twice", command);
+    // The program checks the values, with the same words as for any other client.
+    (*out)[*key] = value;
+  }
+  return std::nullopt;
+}
+
+// A key of the list as it stands, or nothing.
+template <size_t N>
+std::function<std::optional<std::string>(const std::string&)> OneOf(const char* const (&keys)[N]) {
+  return [&keys](const std::string& key) -> std::optional<std::string> {
+    if (!Contains(keys, key)) return std::nullopt;
+    return key;
+  };
+}
+
 CtlParseResult ParseKeyboard(CtlRequest request, const std::vector<Arg>& args) {
   if (args.empty() || IsOption(args[0])) return Fail("missing keyboard command", "keyboard");
   if (args[0].text != "settings") {
@@ -523,37 +563,23 @@ CtlParseResult ParseKeyboard(CtlRequest request, const std::vector<Arg>& args) {
   static constexpr const char* kKeys[] = {"polling-rate", "win-lock",    "w-flag",
                                           "six-key",      "repeat-rate", "repeat-delay"};
   request.device = "keyboard";
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (!IsOption(args[i])) return Fail("unexpected argument: " + args[i].text, "keyboard");
-    std::string option = args[i].text, value;
-    bool hasValue = false;
-    if (const size_t eq = option.find('='); eq != std::string::npos) {
-      value = option.substr(eq + 1);
-      option.resize(eq);
-      hasValue = true;
-    }
-    const std::string key = option.rfind("--", 0) == 0 ? option.substr(2) : std::string();
-    if (!Contains(kKeys, key)) return Fail("unknown option: " + option, "keyboard");
-    if (!hasValue) {
-      if (i + 1 >= args.size()) return Fail(option + " needs a value", "keyboard");
-      value = args[++i].text;
-    }
-    if (request.keyboardSettings.count(key)) return Fail(option + " given twice", "keyboard");
-    // The program checks the values, with the same words as for any other client.
-    request.keyboardSettings[key] = value;
-  }
+  if (auto failed = ParseSettingOptions(args, "keyboard", OneOf(kKeys), &request.keyboardSettings))
+    return std::move(*failed);
   request.action = request.keyboardSettings.empty() ? CtlAction::KeyboardSettingsGet
                                                     : CtlAction::KeyboardSettingsSet;
   return Done(std::move(request));
 }
 
-bool IsMouseSettingKey(const std::string& key) {
-  if (key == "report-rate" || key == "active-stage") return true;
+// A key of `mouse settings` by its stored name ("color" is taken for "colour"), or nothing.
+std::optional<std::string> MouseSettingKey(const std::string& key) {
+  if (key == "report-rate" || key == "active-stage") return key;
   if (key.size() < 8 || key.compare(0, 5, "stage") != 0 || key[5] < '0' || key[5] > '4' ||
       key[6] != '-')
-    return false;
+    return std::nullopt;
   const std::string what = key.substr(7);
-  return what == "cpi" || what == "colour" || what == "color" || what == "enabled";
+  if (what == "color") return key.substr(0, 7) + "colour";
+  if (what == "cpi" || what == "colour" || what == "enabled") return key;
+  return std::nullopt;
 }
 
 CtlParseResult ParsePower(CtlRequest request, const std::vector<Arg>& args) {
@@ -580,31 +606,16 @@ CtlParseResult ParseMouse(CtlRequest request, const std::vector<Arg>& args) {
   request.device = "mouse";
   std::map<std::string, std::string>& changes =
       system ? request.mouseSystem : request.mouseSettings;
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (!IsOption(args[i])) return Fail("unexpected argument: " + args[i].text, "mouse");
-    std::string option = args[i].text, value;
-    bool hasValue = false;
-    if (const size_t eq = option.find('='); eq != std::string::npos) {
-      value = option.substr(eq + 1);
-      option.resize(eq);
-      hasValue = true;
-    }
-    std::string key = option.rfind("--", 0) == 0 ? option.substr(2) : std::string();
-    if (system ? !Contains(kSystemKeys, key) : !IsMouseSettingKey(key))
-      return Fail("unknown option: " + option, "mouse");
-    if (!system && key.size() > 7 && key.substr(7) == "color") key = key.substr(0, 7) + "colour";
-    if (!hasValue) {
-      if (i + 1 >= args.size()) return Fail(option + " needs a value", "mouse");
-      value = args[++i].text;
-    }
-    if (changes.count(key)) return Fail(option + " given twice", "mouse");
-    // The program checks the values, with the same words as for any other client.
-    changes[key] = system ? Lower(value) : value;
-  }
-  if (system)
+  if (auto failed = ParseSettingOptions(args, "mouse",
+                                        system ? OneOf(kSystemKeys) : MouseSettingKey, &changes))
+    return std::move(*failed);
+  if (system) {
+    // The system page's values are words and numbers, taken in any letter case.
+    for (auto& [key, value] : changes) value = Lower(value);
     request.action = changes.empty() ? CtlAction::MouseSystemGet : CtlAction::MouseSystemSet;
-  else
+  } else {
     request.action = changes.empty() ? CtlAction::MouseSettingsGet : CtlAction::MouseSettingsSet;
+  }
   return Done(std::move(request));
 }
 
