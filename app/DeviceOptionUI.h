@@ -24,9 +24,10 @@ class CDeviceOptionUI : public DuiLib::CHorizontalLayoutUI, public IDeviceListEn
  public:
   static constexpr int kRetryWrap = 20;
   // The frame timer sends on the device's I/O worker; on the UI thread it only redraws the
-  // preview, at most this often while the device's page is shown (30 frames a second look
-  // smooth on a lighting preview and halve what a moving effect costs), and rarely otherwise.
-  static constexpr uint32_t kPreviewPeriodMs = 33;
+  // preview, at most this often while the device's page is shown (20 frames a second still
+  // read as motion on a lighting preview, at a third of what 60 would cost), and rarely
+  // otherwise.
+  static constexpr uint32_t kPreviewPeriodMs = 50;
   static constexpr uint32_t kIdlePreviewPeriodMs = 250;
 
   CDeviceOptionUI() = default;
