@@ -29,14 +29,21 @@ bool CDeviceDiscovery::AnySlotFree() const {
 }
 
 bool CDeviceDiscovery::RunPass() {
-  if (AnySlotFree()) {
+  if (AnySlotFree() && ListingMayHaveChanged()) {
+    // Read before listing: a change during the listing is seen by the next pass.
+    const uint64_t generation = ListingGenerationNow();
     if (!m_probe.EnumerateInterfaces()) return false;
+    m_listedGeneration = generation;
+    m_passesSinceListing = 0;
+    m_relist = false;
     ClaimNewInterfaces();
     if (!m_firstPassAnnounced) {
       m_firstPassAnnounced = true;
       if (m_callbacks.firstPassDone) m_callbacks.firstPassDone();
     }
     m_probe.ReleaseInterfaceList();
+  } else {
+    ++m_passesSinceListing;
   }
   DropLostInterfaces();
   RecheckDeniedInterfaces();
@@ -55,7 +62,10 @@ void CDeviceDiscovery::ClaimNewInterfaces() {
     CHidDevice probe;
     const bool opened = probe.Open(record->path, true, false, true, false);
     const HidOpenFailure failure = probe.LastOpenFailure();
-    if (!opened && failure.error != HidOpenError::AccessDenied) continue;
+    if (!opened && failure.error != HidOpenError::AccessDenied) {
+      m_relist = true;
+      continue;
+    }
     if (opened) {
       candidate.vendorId = probe.Attributes().vendorId;
       candidate.productId = probe.Attributes().productId;
@@ -108,7 +118,21 @@ void CDeviceDiscovery::RecheckDeniedInterfaces() {
   }
 }
 
+uint64_t CDeviceDiscovery::ListingGenerationNow() const {
+  const std::shared_ptr<IHidBackend> backend = GetHidBackend();
+  return backend ? backend->ListingGeneration() : 0;
+}
+
+bool CDeviceDiscovery::ListingMayHaveChanged() const {
+  if (!m_firstPassAnnounced || m_relist || m_passesSinceListing >= kPassesBetweenListings)
+    return true;
+  const uint64_t generation = ListingGenerationNow();
+  return generation == 0 || generation != m_listedGeneration;
+}
+
 void CDeviceDiscovery::ReleaseAndAnnounce(int slotIndex) {
+  // A freed slot may take an interface the last listing had to leave aside.
+  m_relist = true;
   {
     std::lock_guard lock(m_mutex);
     ReleaseSlot(m_slots, slotIndex);

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "device/DeviceIdentity.h"
+#include "hid/HidBackend.h"
 #include "hid/HidDevice.h"
 
 namespace korvalen {
@@ -42,6 +43,11 @@ class CDeviceDiscovery {
   void DropLostInterfaces();
   void RecheckDeniedInterfaces();
   void ReleaseAndAnnounce(int slotIndex);
+  uint64_t ListingGenerationNow() const;
+  // Listing reads every node's descriptor: it is skipped while the backend reports no change,
+  // unless a candidate could not be opened, a slot was freed, or a while has passed (a system
+  // whose udev announces nothing still finds new products).
+  bool ListingMayHaveChanged() const;
 
   Callbacks m_callbacks;
   mutable std::recursive_mutex m_mutex;
@@ -49,6 +55,10 @@ class CDeviceDiscovery {
   std::set<int> m_deniedSlots;  // claimed although their interface could not be opened
   CHidDevice m_probe;
   bool m_firstPassAnnounced = false;
+  static constexpr int kPassesBetweenListings = 20;
+  uint64_t m_listedGeneration = 0;
+  int m_passesSinceListing = 0;
+  bool m_relist = false;
 };
 
 }  // namespace korvalen

@@ -115,6 +115,9 @@ class IHidBackend {
   virtual ~IHidBackend() = default;
   // Every HID top-level collection present; false when listing failed.
   virtual bool Enumerate(std::vector<HidInterfaceRecord>* interfaces) = 0;
+  // A number that moves on whenever the listing may have changed since it was last read, so a
+  // caller can skip listing an unchanged bus; 0 when the backend cannot tell (list every time).
+  virtual uint64_t ListingGeneration() { return 0; }
   // Whether the interface behind a path is still present (an open with no access rights).
   virtual bool IsPresent(const std::string& path) = 0;
   // Opens one collection: the connection, or no connection and why.

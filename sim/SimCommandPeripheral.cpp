@@ -59,6 +59,7 @@ std::shared_ptr<SimProduct> SimCommandPeripheral::MakeProduct(
                                               std::move(handler), bus, threadName);
   std::lock_guard lock(hub_->mutex);
   hub_->products.push_back(product);
+  ++hub_->listingChanges;
   return product;
 }
 

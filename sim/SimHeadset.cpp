@@ -17,6 +17,7 @@ std::shared_ptr<SimHeadset> SimHeadset::Create(std::shared_ptr<SimHub> hub, int 
       std::move(handler), SimLink::Cable, "sim-hs");
   std::lock_guard lock(hub->mutex);
   hub->products.push_back(headset->product_);
+  ++hub->listingChanges;
   return headset;
 }
 

@@ -27,6 +27,8 @@ struct SimHub {
   // Products belong to their devices (which hold the hub), so the hub only refers to them.
   std::vector<std::weak_ptr<SimProduct>> products;
   int nextSerial = 1;
+  // Guarded by mutex: moves on with every plug, unplug, new or vanished product.
+  uint64_t listingChanges = 1;
   // Reports each product keeps in its recording; the oldest go first. Tests keep everything;
   // a long simulated session keeps a window so that it does not grow without bound.
   size_t recordLimit = SIZE_MAX;

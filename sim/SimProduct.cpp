@@ -39,12 +39,14 @@ bool SimProduct::IsPlugged() const {
 }
 
 void SimProduct::PlugLocked() {
+  if (!plugged_) ++hub_->listingChanges;
   plugged_ = true;
 }
 
 void SimProduct::UnplugLocked() {
   if (!plugged_) return;
   plugged_ = false;
+  ++hub_->listingChanges;
   inbox_.clear();  // what the firmware had not answered yet is lost with the power
   ForEachOpenLocked([](SimConnectionState& c) {
     c.gone = true;

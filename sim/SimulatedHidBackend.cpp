@@ -1,5 +1,6 @@
 #include "sim/SimulatedHidBackend.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "sim/SimConnection.h"
@@ -61,7 +62,20 @@ std::shared_ptr<SimHeadset> SimulatedHidBackend::AddHeadset() {
 
 void SimulatedHidBackend::SetEnumerationFails(bool fails) {
   std::lock_guard lock(hub_->mutex);
+  if (enumerationFails_ != fails) ++hub_->listingChanges;
   enumerationFails_ = fails;
+}
+
+uint64_t SimulatedHidBackend::ListingGeneration() {
+  std::lock_guard lock(hub_->mutex);
+  // A product dropped by its owner leaves the listing without an unplug.
+  const auto gone = std::remove_if(hub_->products.begin(), hub_->products.end(),
+                                   [](const std::weak_ptr<SimProduct>& p) { return p.expired(); });
+  if (gone != hub_->products.end()) {
+    hub_->products.erase(gone, hub_->products.end());
+    ++hub_->listingChanges;
+  }
+  return hub_->listingChanges;
 }
 
 bool SimulatedHidBackend::Enumerate(std::vector<HidInterfaceRecord>* interfaces) {

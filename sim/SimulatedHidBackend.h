@@ -64,6 +64,7 @@ class SimulatedHidBackend : public IHidBackend {
   // collection's interface and collection numbers, and the top-level usage its descriptor
   // declares.
   bool Enumerate(std::vector<HidInterfaceRecord>* interfaces) override;
+  uint64_t ListingGeneration() override;
   bool IsPresent(const std::string& path) override;
   // A path whose access is denied opens as AccessDenied (EACCES, the path as its node), like a
   // node without the udev rule; an unplugged one as NotFound, one held exclusively as Busy.

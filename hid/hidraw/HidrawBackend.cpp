@@ -47,6 +47,7 @@ HidrawBackend::HidrawBackend(HidrawOptions options) : options_(std::move(options
   if (!options_.listNodes) {
     if (options_.sysfsRoot == "/sys") {
       options_.listNodes = ListHidrawNodesWithUdev;
+      if (options_.watchUdev) WatchUdev();
     } else {
       const std::string root = options_.sysfsRoot;
       options_.listNodes = [root](std::vector<std::string>* names) {
@@ -59,6 +60,42 @@ HidrawBackend::HidrawBackend(HidrawOptions options) : options_(std::move(options
       return ::open(devNode.c_str(), flags);
     };
   }
+}
+
+HidrawBackend::~HidrawBackend() {
+  if (monitor_) udev_monitor_unref(monitor_);
+  if (udev_) udev_unref(udev_);
+}
+
+void HidrawBackend::WatchUdev() {
+  // Made before the first listing, so no event between the two is missed.
+  udev_ = udev_new();
+  if (udev_) monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
+  if (monitor_ &&
+      (udev_monitor_filter_add_match_subsystem_devtype(monitor_, "hidraw", nullptr) < 0 ||
+       udev_monitor_enable_receiving(monitor_) < 0)) {
+    udev_monitor_unref(monitor_);
+    monitor_ = nullptr;
+  }
+  if (monitor_) {
+    // Drained without waiting on every look.
+    const int fd = udev_monitor_get_fd(monitor_);
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) {
+      udev_monitor_unref(monitor_);
+      monitor_ = nullptr;
+    }
+  }
+}
+
+uint64_t HidrawBackend::ListingGeneration() {
+  std::lock_guard lock(monitorMutex_);
+  if (!monitor_) return 0;
+  while (udev_device* device = udev_monitor_receive_device(monitor_)) {
+    ++events_;
+    udev_device_unref(device);
+  }
+  return events_;
 }
 
 bool HidrawBackend::Enumerate(std::vector<HidInterfaceRecord>* interfaces) {

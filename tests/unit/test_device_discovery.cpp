@@ -99,8 +99,13 @@ class OpaquePathBackend : public IHidBackend {
   };
   std::vector<Interface> interfaces;
   std::vector<std::string> opened;
+  std::vector<std::string> unopenable;
+  uint64_t generation = 0;
+  int listings = 0;
 
+  uint64_t ListingGeneration() override { return generation; }
   bool Enumerate(std::vector<HidInterfaceRecord>* records) override {
+    ++listings;
     records->clear();
     for (const Interface& i : interfaces) records->push_back(i.record);
     return true;
@@ -109,7 +114,7 @@ class OpaquePathBackend : public IHidBackend {
   HidOpenResult OpenInterface(const std::string& path, bool, bool, bool) override {
     opened.push_back(path);
     const Interface* i = Find(path);
-    if (!i) return nullptr;
+    if (!i || std::count(unopenable.begin(), unopenable.end(), path)) return nullptr;
     return std::make_shared<Connection>(
         HidAttributes{i->record.vendorId, i->record.productId, 0x0100}, i->descriptor);
   }
@@ -158,6 +163,59 @@ TEST(DiscoveryRecords, CandidatesComeFromTheRecordsNotFromThePaths) {
   EXPECT_EQ(discovery.Slot(9).devicePath, "/dev/hidraw4");
   EXPECT_EQ(backend->opened, (std::vector<std::string>{"/dev/hidraw3", "/dev/hidraw4"}));
   SetHidBackend(nullptr);
+}
+
+// Listing reads every node's descriptor, so a pass lists only when the bus may have changed.
+TEST(DiscoveryRecords, ListsOnlyWhenTheBusMayHaveChanged) {
+  auto backend = std::make_shared<OpaquePathBackend>();
+  backend->interfaces = {
+      {{"/dev/hidraw3", 0x320F, 0x1004, 1, 4, 0xFF1C, 0x92}, testing::kVendorCommand}};
+  SetHidBackend(backend);
+  std::vector<int> found;
+  CDeviceDiscovery discovery({[&](int slot) { found.push_back(slot); }, nullptr, nullptr});
+
+  backend->generation = 7;
+  ASSERT_TRUE(discovery.RunPass());
+  ASSERT_EQ(found, (std::vector<int>{8}));
+  EXPECT_EQ(backend->listings, 1);
+  ASSERT_TRUE(discovery.RunPass());
+  EXPECT_EQ(backend->listings, 1) << "nothing announced: no listing";
+
+  // A product plugged in: the backend's count moves and the next pass finds it.
+  backend->interfaces.push_back(
+      {{"/dev/hidraw4", 0x320F, 0x1004, 1, 3, 0x000C, 0x01}, testing::kConsumerControl});
+  backend->unopenable = {"/dev/hidraw4"};
+  backend->generation = 8;
+  ASSERT_TRUE(discovery.RunPass());
+  EXPECT_EQ(backend->listings, 2);
+  // Its interface could not be opened yet: listed again on the next pass, change or not.
+  backend->unopenable.clear();
+  ASSERT_TRUE(discovery.RunPass());
+  EXPECT_EQ(backend->listings, 3);
+  EXPECT_EQ(found, (std::vector<int>{8, 9}));
+  ASSERT_TRUE(discovery.RunPass());
+  EXPECT_EQ(backend->listings, 3);
+
+  // A system whose udev announces nothing still lists now and then.
+  for (int i = 0; i < 25; ++i) ASSERT_TRUE(discovery.RunPass());
+  EXPECT_EQ(backend->listings, 4);
+
+  // A backend that cannot tell lists on every pass.
+  backend->generation = 0;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(discovery.RunPass());
+  EXPECT_EQ(backend->listings, 7);
+  SetHidBackend(nullptr);
+}
+
+TEST_F(DiscoveryTest, SimulatedBusAnnouncesPlugsAndUnplugs) {
+  auto mouse = backend->AddMouse();
+  const uint64_t added = backend->ListingGeneration();
+  mouse->PlugCable();
+  const uint64_t plugged = backend->ListingGeneration();
+  EXPECT_NE(plugged, added);
+  EXPECT_EQ(backend->ListingGeneration(), plugged) << "no change, no new count";
+  mouse->UnplugCable();
+  EXPECT_NE(backend->ListingGeneration(), plugged);
 }
 
 TEST_F(DiscoveryTest, EnumerationFailureEndsThePasses) {
