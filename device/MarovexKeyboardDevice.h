@@ -116,6 +116,11 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   void DrawLightOverrides(uint32_t nowMs) override;
   // The renderer's modes sleep until the renderer's next step is due.
   uint32_t IdleTicksBeforeNextStep() const override;
+  // The keyboard runs its own effects: the steps of a shown preview are taken a few at a time,
+  // about as often as the preview is drawn, instead of waking the thread for each.
+  uint32_t IdleTicksForThread() const override;
+  static constexpr uint32_t kPreviewBatchTicks = 20;
+  static constexpr uint32_t kPreviewBatchSteps = 64;
   void CountIdleTicks(uint32_t ticks, uint32_t nowMs) override;
   // Event thread: a key at `position` was pressed (1) or released (2).
   void OnDeviceKeyEvent(int position, int action);
@@ -260,6 +265,8 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   std::array<std::atomic<int32_t>, 6> m_externalColour{};
   // Lock held: the running setting, custom colours and external colour into the renderer.
   void SyncRendererLocked();
+  // A shown preview is all that sees the renderer's own effect steps.
+  bool PreviewStepsBatchedLocked() const;
   // Lock held: the renderer's frame into the colour list, by each logical key's LED.
   void PublishRendererFrameLocked();
   // One step of a whole-keyboard effect now, on the renderer (the base effect steps).

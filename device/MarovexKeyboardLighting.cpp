@@ -6,6 +6,7 @@
 
 #include "common/DebugLog.h"
 #include "device/MarovexKeyboardDevice.h"
+#include "lighting/KeyboardModeSteps.h"
 #include "lighting/LedEntry.h"
 
 namespace korvalen {
@@ -193,6 +194,7 @@ void CMarovexKeyboardDevice::LightingDefaultStep() {
   const uint32_t now = NowTicks();
   std::lock_guard lock(m_rendererMutex);
   SyncRendererLocked();
+  m_renderer.SetStepLimit(PreviewStepsBatchedLocked() ? kPreviewBatchSteps : 1);
   m_renderer.RunPass(now);
   PublishRendererFrameLocked();
 }
@@ -219,6 +221,21 @@ uint32_t CMarovexKeyboardDevice::IdleTicksBeforeNextStep() const {
   // second keep the frame the bus reports alive.
   if (!IsPreviewShown() && !IsHostDrivenMode(mode)) return std::max(ticks, kUnseenPreviewTicks);
   return ticks;
+}
+
+bool CMarovexKeyboardDevice::PreviewStepsBatchedLocked() const {
+  const uint8_t mode = CurrentLightParams().mode;
+  if (!IsPreviewShown() || IsHostDrivenMode(mode) || HasLightOverrides() ||
+      FindLightingMode(LightingModes(), mode))
+    return false;
+  return m_renderer.IsStarted() && m_renderer.Mode() == mode && !m_renderer.IsStill() &&
+         HasKeyboardModeStep(mode);
+}
+
+uint32_t CMarovexKeyboardDevice::IdleTicksForThread() const {
+  const uint32_t ticks = IdleTicksBeforeNextStep();
+  std::lock_guard lock(m_rendererMutex);
+  return PreviewStepsBatchedLocked() ? std::max(ticks, kPreviewBatchTicks) : ticks;
 }
 
 void CMarovexKeyboardDevice::OnLedFrameChanged() {

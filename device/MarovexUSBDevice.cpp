@@ -783,7 +783,7 @@ void CMarovexUSBDevice::StartLightingThread() {
     // ticks that would only be counted are slept through at once (2 ms each). A longer sleep
     // ends early when a setting changes; then only the ticks slept so far are counted.
     const bool counting = m_commandChannel.IsOpen() && !m_commandChannel.IsLightingSuspended();
-    const uint32_t idle = counting ? IdleTicksBeforeNextStep() : 0;
+    const uint32_t idle = counting ? IdleTicksForThread() : 0;
     const uint32_t waitMs = 1 + 2 * idle + (idle > 0 && !m_tickPerPass ? 1 : 0);
     const uint32_t slept = m_tickSource();
     bool woken = false;

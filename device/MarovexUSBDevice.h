@@ -392,6 +392,9 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // pass, and 2 ms of clock elsewhere; the thread sleeps through idle ticks in one wait instead
   // of waking every millisecond.
   virtual uint32_t IdleTicksBeforeNextStep() const;
+  // The idle ticks the thread sleeps through: those before the next step, or more where a pass
+  // may run several due steps at once.
+  virtual uint32_t IdleTicksForThread() const { return IdleTicksBeforeNextStep(); }
   // Idle ticks (2 ms each) a lighting thread sleeps in a mode whose picture does not move, once
   // it is drawn; a change wakes it at once.
   static constexpr uint32_t kStillModeTicks = 50;

@@ -49,10 +49,10 @@ KeyboardRenderer::Pass KeyboardRenderer::RunPass(uint32_t nowMs) {
       pass = Pass::Music;
     }
   } else if (HasKeyboardModeStep(mode)) {
-    if (m_ticks.TakeStep(KeyboardLightTables::StepTicks(mode, m_params.speed))) {
-      StepKeyboardMode(mode, m_state, m_frame, Inputs(nowMs));
-      pass = Pass::Stepped;
-    }
+    const uint32_t steps =
+        m_ticks.TakeSteps(KeyboardLightTables::StepTicks(mode, m_params.speed), m_stepLimit);
+    for (uint32_t i = 0; i < steps; ++i) StepKeyboardMode(mode, m_state, m_frame, Inputs(nowMs));
+    if (steps > 0) pass = Pass::Stepped;
   } else {
     RunPlayer(nowMs);
     pass = Pass::Player;

@@ -59,6 +59,9 @@ class KeyboardRenderer {
   // The mode's picture changes only when the settings or the colours do.
   bool IsStill() const;
   void CountIdleTicks(uint32_t ticks, uint32_t nowMs) { m_ticks.CountIdle(ticks, nowMs); }
+  // How many due steps of a mode's own effect one pass may run: above 1 where the thread sleeps
+  // through several of them (only a preview sees the frames), so the effect keeps its pace.
+  void SetStepLimit(uint32_t limit) { m_stepLimit = limit; }
   // One step of the running mode now, whatever the ticks (modes without a step run their hook).
   void Step(uint32_t nowMs);
   // One step of `mode`'s effect on the running state and setting (the whole-keyboard effects
@@ -103,6 +106,7 @@ class KeyboardRenderer {
   uint32_t m_externalColour = 0;
   LightRandom m_random;
   LightTickCounter m_ticks{LightTickCounter::Counting::ByClock};
+  uint32_t m_stepLimit = 1;
   FrameHook m_player;
   FrameHook m_overrideLayer;
   FrameHook m_music;

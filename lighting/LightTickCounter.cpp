@@ -1,5 +1,7 @@
 #include "lighting/LightTickCounter.h"
 
+#include <algorithm>
+
 namespace korvalen {
 
 void LightTickCounter::Start(uint32_t nowMs) {
@@ -20,6 +22,18 @@ bool LightTickCounter::TakeStep(uint32_t threshold) {
   if (m_count < threshold) return false;
   m_count = 0;
   return true;
+}
+
+uint32_t LightTickCounter::TakeSteps(uint32_t threshold, uint32_t limit) {
+  if (m_count < threshold || limit == 0) return 0;
+  if (threshold == 0) {
+    m_count = 0;
+    return 1;
+  }
+  const uint32_t steps = std::min(m_count / threshold, limit);
+  // Ticks beyond the limit are dropped, as a single step drops them.
+  m_count = steps == limit ? 0 : m_count - steps * threshold;
+  return steps;
 }
 
 uint32_t LightTickCounter::IdleTicksBefore(uint32_t threshold) const {

@@ -25,6 +25,9 @@ class LightTickCounter {
   void CountPass(uint32_t nowMs);
   // True, and the count starts over, once the count has reached `threshold`.
   bool TakeStep(uint32_t threshold);
+  // For a thread that slept through several steps: how many are due (at most `limit`); the ticks
+  // toward the next one are kept, so the effect keeps its pace.
+  uint32_t TakeSteps(uint32_t threshold, uint32_t limit);
   // Ticks that will only be counted before the one that reaches `threshold` (0 when the next
   // pass may step).
   uint32_t IdleTicksBefore(uint32_t threshold) const;

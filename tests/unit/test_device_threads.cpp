@@ -204,6 +204,33 @@ TEST(LightingPassTest, KeyboardPreviewNobodySeesStepsRarely) {
   EXPECT_EQ(keyboard.IdleTicksBeforeNextStep(), seen);
 }
 
+// A shown preview is all that sees the keyboard's own effect: its thread takes the steps a few at
+// a time; the live modes, still modes and user lights keep their own pace.
+TEST(LightingPassTest, KeyboardShownPreviewTakesItsStepsAFewAtATime) {
+  struct Case {
+    const char* name;
+    uint8_t mode;
+    bool batched;
+  };
+  for (const Case& c : {Case{"wave", 1, true}, Case{"sparkle", 10, true}, Case{"music", 29, false},
+                        Case{"external colour", 30, false}, Case{"user light", 22, false}}) {
+    SCOPED_TRACE(c.name);
+    StepRecorder<CMarovexKeyboardDevice> keyboard;
+    keyboard.CommandChannel().SetOpen(true);
+    SetLighting(keyboard, c.mode, 4, 4, 1, 0);
+    keyboard.LightingThreadStep(1000);
+    keyboard.LightingThreadStep(1002);
+    const uint32_t own = keyboard.IdleTicksBeforeNextStep();
+    if (c.batched) {
+      EXPECT_GE(keyboard.IdleTicksForThread(), CMarovexKeyboardDevice::kPreviewBatchTicks);
+      keyboard.SetPreviewShown(false);  // unseen: the rare steps of before
+      EXPECT_EQ(keyboard.IdleTicksForThread(), keyboard.IdleTicksBeforeNextStep());
+    } else {
+      EXPECT_EQ(keyboard.IdleTicksForThread(), own);
+    }
+  }
+}
+
 // Where the host's frames reach nobody but the preview (the headset, a mouse on its receiver),
 // an unseen preview steps rarely; a product animated by the host's frames keeps its pace.
 TEST(LightingPassTest, UnseenPreviewStepsRarelyOnlyWhereNoFramesReachTheProduct) {

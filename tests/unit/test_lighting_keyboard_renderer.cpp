@@ -53,6 +53,38 @@ TEST(KeyboardRendererPassTest, ModesStepAfterTheirTicks) {
         << int(c.mode) << "/" << int(c.speed);
 }
 
+// A pass after a long sleep may run the steps slept through: the effect arrives where stepping
+// pass by pass would have brought it, for slow and fast modes alike.
+TEST(KeyboardRendererPassTest, StepsSleptThroughAreCaughtUpWithinTheLimit) {
+  for (const LightParams& params : {Mode(1, 4), Mode(1, 0), Mode(12, 2), Mode(5, 3)}) {
+    SCOPED_TRACE(int(params.mode) * 10 + params.speed);
+    KeyboardRenderer byPass, batched;
+    for (KeyboardRenderer* r : {&byPass, &batched}) {
+      r->SetParams(params);
+      r->StartTicks(1000);
+    }
+    batched.SetStepLimit(64);
+    uint32_t now = 1000;
+    for (int round = 0; round < 4; ++round) {
+      const uint32_t idle = 17 + round;  // not a multiple of the thresholds
+      for (uint32_t i = 0; i <= idle; ++i) byPass.RunPass(now += 2);
+      batched.CountIdleTicks(idle, now);
+      batched.RunPass(now);
+      EXPECT_EQ(batched.GetFrame(), byPass.GetFrame()) << "round " << round;
+      EXPECT_EQ(batched.IdleTicksBeforeNextStep(), byPass.IdleTicksBeforeNextStep());
+    }
+  }
+  // Beyond the limit the surplus is dropped, as a single step drops it.
+  KeyboardRenderer r;
+  r.SetParams(Mode(1, 4));
+  r.StartTicks(1000);
+  r.SetStepLimit(2);
+  r.CountIdleTicks(9, 1000);
+  r.RunPass(1002);
+  EXPECT_EQ(r.IdleTicksBeforeNextStep(), 0u);
+  EXPECT_EQ(r.Ticks().Count(), 0u);
+}
+
 TEST(KeyboardRendererPassTest, OnlyAClockMoveOfMoreThanOneMillisecondCounts) {
   KeyboardRenderer r;
   r.SetParams(Mode(1, 4));

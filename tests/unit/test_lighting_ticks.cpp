@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "lighting/LightTickCounter.h"
@@ -54,6 +55,30 @@ TEST(LightTickCounterTest, PerPassCountsEveryPassWhateverTheClock) {
   EXPECT_TRUE(counter.TakeStep(28));
   // Threshold 0 steps on every pass, even before one was counted.
   EXPECT_TRUE(counter.TakeStep(0));
+}
+
+TEST(LightTickCounterTest, TakeStepsCountsTheDueStepsAndKeepsTheRest) {
+  struct Case {
+    uint32_t counted, threshold, limit, steps, left;
+  };
+  const Case cases[] = {
+      {4, 5, 8, 0, 4},   // not due
+      {5, 5, 8, 1, 0},   // one, as TakeStep
+      {17, 5, 8, 3, 2},  // three, two ticks toward the fourth
+      {17, 5, 3, 3, 0},  // at the limit the surplus goes
+      {17, 5, 1, 1, 0},  // a limit of 1 is TakeStep
+      {3, 0, 8, 1, 0},   // threshold 0: one step per pass
+      {9, 3, 0, 0, 9},   // no steps allowed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.counted) + "/" + std::to_string(c.threshold) + "/" +
+                 std::to_string(c.limit));
+    LightTickCounter counter(Counting::PerPass);
+    counter.Start(0);
+    counter.CountIdle(c.counted, 0);
+    EXPECT_EQ(counter.TakeSteps(c.threshold, c.limit), c.steps);
+    EXPECT_EQ(counter.Count(), c.left);
+  }
 }
 
 // Counting idle ticks at once brings the step on the same pass as counting them one by one.
