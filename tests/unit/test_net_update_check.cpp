@@ -11,45 +11,16 @@
 #include "net/UpdateCheck.h"
 #include "net/UpdateChecker.h"
 #include "net/UpdateLastCheck.h"
+#include "support/FakeHttpClient.h"
 #include "support/ScopedEnv.h"
 #include "support/UpdateServer.h"
 
 namespace korvalen {
 namespace {
 
+using testing::FakeHttpClient;
+using testing::JsonAnswer;
 using testing::UpdateServer;
-
-// Answers by app key; records every body.
-class FakeHttpClient : public IHttpClient {
- public:
-  std::map<std::string, HttpResult> answers;
-  std::vector<std::string> bodies;
-  std::function<void()> duringRequest;
-
-  HttpResult Request(const std::string& url, const std::string& verb, const std::string& body,
-                     size_t capacity, bool, const CancelCheck& cancelled) override {
-    bodies.push_back(body);
-    if (duringRequest) duringRequest();
-    if (cancelled && cancelled()) return {HttpOutcome::Cancelled, 0, "", false, 0, 0, ""};
-    const std::string key = body.substr(8, body.find('&') - 8);
-    auto it = answers.find(key);
-    if (it == answers.end()) {
-      HttpResult r;
-      SetNoLinkServer(&r, capacity);
-      return r;
-    }
-    return it->second;
-  }
-  int GetLastError() const override { return 0; }
-};
-
-HttpResult Json(const std::string& text) {
-  HttpResult r;
-  r.outcome = HttpOutcome::Answered;
-  r.body = text;
-  r.stored = static_cast<int>(text.size());
-  return r;
-}
 
 UpdateComponent Row(UpdateProduct product, int version) {
   for (UpdateComponent row : UpdateComponentTable())
@@ -165,8 +136,8 @@ class CheckerTest : public ::testing::Test {
 
 TEST_F(CheckerTest, UnreadableAnswerFailsOnlyItsRowAndTheOthersGoOn) {
   auto client = std::make_shared<FakeHttpClient>();
-  client->answers["QERMO_1_PX40Q22K_KB_1"] = Json("<html>maintenance</html>");
-  client->answers["QERMO_0_ALL_AP_1"] = Json(R"({"version":"104","version_name":"1.0.4"})");
+  client->answers["QERMO_1_PX40Q22K_KB_1"] = JsonAnswer("<html>maintenance</html>");
+  client->answers["QERMO_0_ALL_AP_1"] = JsonAnswer(R"({"version":"104","version_name":"1.0.4"})");
   UpdateSummary summary = UpdateSummary::Checking;
   auto rows =
       Run(client, "https://service/api/",
@@ -197,8 +168,8 @@ TEST_F(CheckerTest, SummaryFollowsFailuresAndUpdates) {
   };
   for (const Case& c : cases) {
     auto client = std::make_shared<FakeHttpClient>();
-    if (!c.answers[0].empty()) client->answers["QERMO_1_PX40Q22K_KB_1"] = Json(c.answers[0]);
-    if (!c.answers[1].empty()) client->answers["QERMO_0_ALL_AP_1"] = Json(c.answers[1]);
+    if (!c.answers[0].empty()) client->answers["QERMO_1_PX40Q22K_KB_1"] = JsonAnswer(c.answers[0]);
+    if (!c.answers[1].empty()) client->answers["QERMO_0_ALL_AP_1"] = JsonAnswer(c.answers[1]);
     UpdateSummary summary = UpdateSummary::Checking;
     auto rows =
         Run(client, "https://service/api/",
