@@ -96,6 +96,25 @@ TEST_F(MainWindowUpdateTest, SettingsButtonAndMessageOpenOneWindow) {
   EXPECT_EQ(window->SettingsWindow(), nullptr);
 }
 
+TEST_F(MainWindowUpdateTest, TrayMenuOpensTheSettingsWindow) {
+  window->SetUpdateService(std::make_shared<testing::FakeHttpClient>(), "https://service/api/");
+  host.TrayIcons()[0]->Activate(TRAY_RBUTTONUP);
+  host.AdvanceTime(10);
+  CWindowWnd* menu = nullptr;
+  for (CHeadlessWindow* w : host.Windows())
+    if (w->Owner() != window.get()) menu = w->Owner();
+  ASSERT_NE(menu, nullptr);
+  CControlUI* entry =
+      static_cast<WindowImplBase*>(menu)->GetPaintManager().FindControl("setwnd_menu");
+  ASSERT_NE(entry, nullptr);
+  RECT rc = entry->GetPos();
+  host.WindowOf(menu)->Click((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  host.RunPending();
+  ASSERT_NE(window->SettingsWindow(), nullptr);
+  // Only the application row: no product is connected.
+  EXPECT_EQ(static_cast<CSetWnd*>(window->SettingsWindow())->Rows().size(), 1u);
+}
+
 TEST_F(MainWindowUpdateTest, FirmwarePromptStartsTheUpdaterOrSaysWhereUpdatesComeFrom) {
   RecordingLauncher launcher;
   window->SetProgramLauncher(&launcher);
