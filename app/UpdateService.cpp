@@ -2,31 +2,15 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "app/MainWnd.h"
 #include "common/DataFolders.h"
 #include "device/DeviceFamilies.h"
 #include "device/MarovexUSBDevice.h"
-#include "net/CurlHttpClient.h"
-
-#ifndef KORVALEN_UPDATE_URL
-#define KORVALEN_UPDATE_URL ""
-#endif
 
 namespace korvalen {
 
-std::string UpdateServiceBaseUrl() {
-  if (const char* url = std::getenv("KORVALEN_UPDATE_URL"); url && *url) return url;
-  return KORVALEN_UPDATE_URL;
-}
-
 std::shared_ptr<IHttpClient> UpdateHttpClient() {
-  static std::shared_ptr<IHttpClient> client = [] {
-    HttpClientSettings settings;
-    if (const char* ca = std::getenv("KORVALEN_UPDATE_CA_FILE"); ca && *ca) settings.caFile = ca;
-    return std::make_shared<CurlHttpClient>(settings);
-  }();
+  static std::shared_ptr<IHttpClient> client = MakeUpdateHttpClient();
   return client;
 }
 

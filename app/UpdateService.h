@@ -8,17 +8,13 @@
 
 #include "net/HttpClient.h"
 #include "net/UpdateComponents.h"
+#include "net/UpdateServiceConfig.h"
 
 namespace korvalen {
 
 class CMainWnd;
 
-// KORVALEN_UPDATE_URL from the environment, else the address the build was configured with;
-// empty when neither names a service (every check then reports no link).
-std::string UpdateServiceBaseUrl();
-
-// One client for the whole program. KORVALEN_UPDATE_CA_FILE names a CA bundle to trust instead of
-// the system's.
+// One client for the whole program (see net/UpdateServiceConfig.h).
 std::shared_ptr<IHttpClient> UpdateHttpClient();
 
 // The application's version as the update service counts it (the build's own version).

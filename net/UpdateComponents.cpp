@@ -14,6 +14,27 @@ const std::vector<UpdateComponent>& UpdateComponentTable() {
   return table;
 }
 
+const char* UpdateProductName(UpdateProduct product) {
+  switch (product) {
+    case UpdateProduct::Mouse:
+      return "mouse";
+    case UpdateProduct::Keyboard:
+      return "keyboard";
+    case UpdateProduct::MousePad:
+      return "mousepad";
+    case UpdateProduct::Application:
+      return "application";
+  }
+  return "application";
+}
+
+std::optional<UpdateProduct> UpdateProductByName(const std::string& name) {
+  for (UpdateProduct p : {UpdateProduct::Mouse, UpdateProduct::Keyboard, UpdateProduct::MousePad,
+                          UpdateProduct::Application})
+    if (name == UpdateProductName(p)) return p;
+  return std::nullopt;
+}
+
 int ApplicationUpdateVersion(const std::string& dottedVersion) {
   std::string digits;
   for (char c : dottedVersion) {

@@ -26,6 +26,10 @@ struct UpdateComponent {
   UpdateProduct product = UpdateProduct::Application;
 };
 
+// "mouse", "keyboard", "mousepad", "application"; and back (nothing for other names).
+const char* UpdateProductName(UpdateProduct product);
+std::optional<UpdateProduct> UpdateProductByName(const std::string& name);
+
 // The fixed table, versions 0: mouse, keyboard, mouse pad, application.
 const std::vector<UpdateComponent>& UpdateComponentTable();
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/DeviceApi.h"
 #include "app/UpdateService.h"
 #include "platform/IProgramLauncher.h"
 #include "support/FakeHttpClient.h"
@@ -62,6 +63,12 @@ TEST_F(MainWindowUpdateTest, FirmwareRowsFollowTheProductFamilyNotTheListPlace) 
   EXPECT_EQ(rows[0].version, 0x0103);  // the mouse pad's release number, not the headset's
   EXPECT_EQ(rows[1].shortName, "AP");
   EXPECT_EQ(rows[1].version, InstalledApplicationVersion());
+  // The same on the device API, for korvalenctl.
+  CDeviceApi api(*window);
+  EXPECT_EQ(
+      api.UpdateComponents(),
+      (std::map<std::string, std::string>{
+          {"mousepad", "259"}, {"application", std::to_string(InstalledApplicationVersion())}}));
 
   std::string error;
   ASSERT_TRUE(setup->Apply("unplug", "mousepad", &error));
