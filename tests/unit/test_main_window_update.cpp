@@ -103,6 +103,21 @@ TEST_F(MainWindowUpdateTest, SettingsButtonAndMessageOpenOneWindow) {
   EXPECT_EQ(window->SettingsWindow(), nullptr);
 }
 
+TEST_F(MainWindowUpdateTest, AllUpToDateClearsTheSettingsButtonMark) {
+  auto client = std::make_shared<testing::FakeHttpClient>();
+  client->answers["QERMO_0_ALL_AP_1"] = testing::JsonAnswer(R"({"version":"1"})");
+  window->SetUpdateService(client, "https://service/api/");
+  CControlUI* button = window->GetPaintManager().FindControl("setbtn");
+  button->SetForeImage("update_mark.png");
+  SendMessage(window->GetHWND(), CMainWnd::kOpenSettingsMessage, 0, 0);
+  auto* set = static_cast<CSetWnd*>(window->SettingsWindow());
+  ASSERT_NE(set, nullptr);
+  ASSERT_TRUE(host.PumpUntil([&] { return set->Summary() != UpdateSummary::Checking; }));
+  host.RunPending();
+  EXPECT_EQ(set->Summary(), UpdateSummary::UpToDate);
+  EXPECT_EQ(std::string(button->GetForeImage()), "");
+}
+
 TEST_F(MainWindowUpdateTest, TrayMenuOpensTheSettingsWindow) {
   window->SetUpdateService(std::make_shared<testing::FakeHttpClient>(), "https://service/api/");
   host.TrayIcons()[0]->Activate(TRAY_RBUTTONUP);
