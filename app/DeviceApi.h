@@ -74,6 +74,8 @@ class CDeviceApi : public IDeviceApi {
   bool LightingControl() override;
   void SetLightingControl(bool on) override;
   void SetChangeListener(ChangeListener listener) override;
+  // DeviceApiUpdate.cpp
+  std::map<std::string, std::string> UpdateComponents() override;
 
  private:
   // A family's device and panel when its profiles can be worked on; else the reason.

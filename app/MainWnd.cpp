@@ -124,9 +124,9 @@ void CMainWnd::OnCaptionClick(TNotifyUI& msg) {
     HideToTray();
   } else if (EqualsNoCase(name, "minbtn")) {
     DuiLib::SendMessage(GetHWND(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  } else if (!OnRecoilClick(*this, name) && !OnMacroClick(name) && !OnProfileClick(name) &&
-             !OnKeySetClick(msg) && !OnMouseClick(name) && !OnKeyboardClick(name) &&
-             !OnLightingClick(msg)) {
+  } else if (!OnUpdateClick(name) && !OnRecoilClick(*this, name) && !OnMacroClick(name) &&
+             !OnProfileClick(name) && !OnKeySetClick(msg) && !OnMouseClick(name) &&
+             !OnKeyboardClick(name) && !OnLightingClick(msg)) {
     NotifyPump(msg);
   }
 }
@@ -218,6 +218,8 @@ void CMainWnd::OnShutdown() {
     m_tray.reset();
   }
   DebugLog("退出测试");
+  if (HWND settings = SettingsWindow()) settings->DestroyWindow();
+  m_setWnd = nullptr;
   ShowWindow(false, false);
   StopWorkers();
   CPaintManagerUI::PostQuitMessage(0);
@@ -343,12 +345,18 @@ void CMainWnd::OnMenuCommand(WPARAM commandId) {
     BringToFront();
   } else if (EqualsNoCase(command.name, "exit")) {
     DuiLib::PostMessage(GetHWND(), WM_CLOSE, 0, 0);
+  } else if (EqualsNoCase(command.name, "setwnd_menu")) {
+    OpenSettingsWindow();
   } else {
     OnMacroMenuCommand(command.name);
   }
 }
 
 LRESULT CMainWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+  if (OnUpdateMessage(msg, wParam, lParam)) {
+    handled = true;
+    return 0;
+  }
   if (msg == m_messages.product && msg != 0) {
     DebugLog("软件标示 %d，%xd%xd", static_cast<int>(msg), static_cast<unsigned>(wParam),
              static_cast<unsigned>(lParam));

@@ -18,6 +18,7 @@
 #include "lighting/LightEffectState.h"
 #include "lighting/LightParams.h"
 #include "lighting/LightTickCounter.h"
+#include "net/HttpClient.h"
 #include "platform/IInputCapture.h"
 #include "platform/IProgramBus.h"
 #include "platform/RegisteredMessages.h"
@@ -41,6 +42,7 @@ class CKeySetControlUI;
 class IInputCapture;
 class KeyCaptureSession;
 class CMacroControlUI;
+class IProgramLauncher;
 enum class RecordTiming;
 
 // Worker threads of the main window with the stop event (parameter block) each one uses.
@@ -252,6 +254,28 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   // device, so the device gets what is stored).
   void SaveMacroOf(CMarovexUSBDevice* device);
 
+  // ---- Settings window and the firmware updater prompt (MainWndUpdate.cpp) ----
+  static constexpr UINT kOpenSettingsMessage = 0x0C15;
+  static constexpr UINT kClearSetButtonMessage = 0x0C16;
+  static constexpr UINT kFirmwarePromptMessage = 0x0D04;
+  // Opens the settings window unless it is open (then it comes to the front).
+  void OpenSettingsWindow();
+  // The open settings window, or null.
+  DuiLib::HWND SettingsWindow() const;
+  // "setbtn"; false for other controls.
+  bool OnUpdateClick(const std::string& name);
+  // The settings and firmware messages; false for others.
+  bool OnUpdateMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  // The prompt for firmware that is too old (lParam: its version).
+  void OnFirmwarePrompt(LPARAM version);
+  bool FirmwareRecentEnough() const { return m_firmwareRecentEnough; }
+  // Tests point the update check at their own service and client.
+  void SetUpdateService(std::shared_ptr<IHttpClient> client, std::string baseUrl);
+  // What starts the firmware updater; null: the system's. The window does not own it.
+  void SetProgramLauncher(IProgramLauncher* launcher) { m_launcher = launcher; }
+  // Where the firmware updater is looked for instead of the program folder (tests).
+  void SetFirmwareUpdaterFolder(std::string folder) { m_updaterFolder = std::move(folder); }
+
  protected:
   LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
@@ -351,6 +375,13 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   // The profile panel the recording disabled, enabled again whichever page shows by then.
   CDeviceProfileUI* m_recordingProfiles = nullptr;
   DuiLib::HWND m_macroMenu = nullptr;
+  // Settings window and update check.
+  DuiLib::HWND m_setWnd = nullptr;
+  std::shared_ptr<IHttpClient> m_updateClient;
+  std::optional<std::string> m_updateBaseUrl;
+  IProgramLauncher* m_launcher = nullptr;
+  std::string m_updaterFolder;
+  bool m_firmwareRecentEnough = false;
   // Caption buttons looked up when the window is created.
   std::array<DuiLib::CControlUI*, 9> m_captionButtons{};
 };

@@ -10,6 +10,7 @@
 #include <span>
 #include <utility>
 
+#include "ctl/CtlUpdateCommand.h"
 #include "platform/DeviceBusNames.h"
 
 namespace korvalen::ctl {
@@ -104,10 +105,12 @@ constexpr UsageLine kUsage[] = {
     {"sim", "products", "[--json] sim products", "the products the simulator takes"},
     {"sim", "dump", "[--json] sim dump <product> [WHAT]",
      "what can be dumped, or the JSON of what the product's firmware holds"},
+    {"update", "check", "[--json] update check",
+     "asks the update service about the application and each connected product's firmware"},
 };
 
 constexpr const char* kCommands[] = {"devices", "profile", "light",   "key",   "macro", "keyboard",
-                                     "mouse",   "recoil",  "summary", "power", "sim"};
+                                     "mouse",   "recoil",  "summary", "power", "sim",   "update"};
 constexpr const char* kSimActions[] = {"plug", "unplug", "switch-on", "switch-off", "sync-request"};
 constexpr const char* kSimPowerSettings[] = {"battery", "charging", "phone"};
 
@@ -703,6 +706,12 @@ CtlParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (command.text == "recoil") return ParseRecoil(std::move(request), after);
   if (command.text == "power") return ParsePower(std::move(request), after);
   if (command.text == "mouse") return ParseMouse(std::move(request), after);
+  if (command.text == "update") {
+    std::vector<std::string> pos;
+    std::string bad;
+    if (!Positionals(after, &pos, &bad)) return Fail("unknown option: " + bad, command.text);
+    return ParseUpdate(std::move(request), pos);
+  }
   // devices, summary
   std::vector<std::string> pos;
   std::string bad;

@@ -62,7 +62,8 @@ enum class CtlAction {
   SimProducts,
   SimDumps,
   SimDump,
-  SimPower,  // battery N, charging on|off|full, phone on|off|iphone|samsung|other
+  SimPower,     // battery N, charging on|off|full, phone on|off|iphone|samsung|other
+  UpdateCheck,  // update check
 };
 
 struct CtlRequest {

@@ -5,6 +5,7 @@
 
 #include "ctl/CtlDeviceSummary.h"
 #include "ctl/CtlOutput.h"
+#include "ctl/CtlUpdateCommand.h"
 #include "platform/DeviceBusNames.h"
 
 namespace korvalen::ctl {
@@ -363,6 +364,8 @@ int RunRequest(const CtlRequest& request, ICtlBus& bus, std::ostream& out, std::
     case CtlAction::SimDump:
     case CtlAction::SimPower:
       return RunSim(request, bus, out, err);
+    case CtlAction::UpdateCheck:
+      return RunUpdateCheck(request, bus, out, err);
     case CtlAction::Help:
     case CtlAction::Version:
       break;

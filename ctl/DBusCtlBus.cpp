@@ -447,4 +447,23 @@ CtlStatus DBusCtlBus::SimDump(const std::string& product, const std::string& wha
   return status;
 }
 
+CtlStatus DBusCtlBus::UpdateComponents(std::map<std::string, std::string>* out) {
+  QDBusMessage reply;
+  CtlStatus status =
+      Call(kDevicesObjectPath, kDevicesInterface, "UpdateComponents", {}, "a{ss}", &reply);
+  if (!status.Ok()) return status;
+  const QDBusArgument arg = ArgumentOf(reply);
+  out->clear();
+  arg.beginMap();
+  while (!arg.atEnd()) {
+    QString key, value;
+    arg.beginMapEntry();
+    arg >> key >> value;
+    arg.endMapEntry();
+    (*out)[S(key)] = S(value);
+  }
+  arg.endMap();
+  return status;
+}
+
 }  // namespace korvalen::ctl

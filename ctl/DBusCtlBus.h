@@ -75,6 +75,7 @@ class DBusCtlBus : public ICtlBus {
   CtlStatus SimPower(const std::string& product, const std::string& setting,
                      const std::string& value) override;
   CtlStatus SimDumps(const std::string& product, std::vector<std::string>* out) override;
+  CtlStatus UpdateComponents(std::map<std::string, std::string>* out) override;
   CtlStatus SimDump(const std::string& product, const std::string& what,
                     std::string* json) override;
 

@@ -137,6 +137,11 @@ class ICtlBus {
   virtual CtlStatus SimDumps(const std::string& product, std::vector<std::string>* out) = 0;
   virtual CtlStatus SimDump(const std::string& product, const std::string& what,
                             std::string* json) = 0;
+
+  // The program's present update components: product → version in decimal.
+  virtual CtlStatus UpdateComponents(std::map<std::string, std::string>* out) {
+    return CtlStatus::Error("org.freedesktop.DBus.Error.UnknownMethod", "no update components");
+  }
 };
 
 }  // namespace korvalen::ctl

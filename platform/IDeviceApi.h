@@ -198,6 +198,11 @@ class IDeviceApi {
   virtual void SetLightingControl(bool on) = 0;
 
   virtual void SetChangeListener(ChangeListener listener) = 0;
+
+  // The components the update service knows that are present now, by product ("mouse",
+  // "keyboard", "mousepad", "application") with their versions in decimal. The check itself runs
+  // in the caller, so it never holds the program.
+  virtual std::map<std::string, std::string> UpdateComponents() { return {}; }
 };
 
 }  // namespace korvalen

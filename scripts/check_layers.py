@@ -27,7 +27,8 @@ LAYERS = {
     "platform": ["common"],
     "platform/linux": ["platform", "sim", "hid/hidraw", "hid", "uilib/host/qt", "uilib", "common"],
     # The command-line client talks to the program only over the session bus.
-    "ctl": ["platform", "common"],
+    # It asks the update service itself, so a check never holds the program's bus.
+    "ctl": ["platform", "net", "common"],
     # The top wires everything, the Linux backends included.
     "app": ["device", "device/panel", "ui", "uilib", "uilib/host/qt", "platform", "platform/linux",
             "sim", "hid", "hid/hidraw", "common", *LOGIC],

@@ -398,6 +398,13 @@ void DBusDevicesObject::SetLightingControl(bool on) {
   m_api.SetLightingControl(on);
 }
 
+QMap<QString, QString> DBusDevicesObject::UpdateComponents() {
+  QMap<QString, QString> out;
+  for (const auto& [product, version] : m_api.UpdateComponents())
+    out.insert(QString::fromStdString(product), QString::fromStdString(version));
+  return out;
+}
+
 // ---- Export ----
 
 DBusDeviceApi::DBusDeviceApi(IDeviceApi& api, QDBusConnection connection)

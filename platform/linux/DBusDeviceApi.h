@@ -152,6 +152,7 @@ class DBusDevicesObject : public QObject, protected QDBusContext {
  public Q_SLOTS:
   QList<QDBusObjectPath> List();
   void SetLightingControl(bool on);
+  QMap<QString, QString> UpdateComponents();
 
  private:
   IDeviceApi& m_api;
