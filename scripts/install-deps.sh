@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-qpa-plugins libqt6dbus6 libgl-dev
   libjsoncpp-dev libpugixml-dev libudev-dev libx11-dev libxi-dev libevdev-dev libxtst-dev
+  libasound2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   dbus dbus-x11 xvfb xauth xdotool x11-utils
   fonts-noto-cjk fonts-noto-core fonts-liberation2 fonts-wqy-microhei fonts-dejavu-core
