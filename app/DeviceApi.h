@@ -74,6 +74,9 @@ class CDeviceApi : public IDeviceApi {
   bool LightingControl() override;
   void SetLightingControl(bool on) override;
   void SetChangeListener(ChangeListener listener) override;
+  DeviceApiResult<std::map<std::string, std::string>> GetHeadsetSettings(ApiFamily family) override;
+  DeviceApiStatus SetHeadsetSettings(ApiFamily family,
+                                     const std::map<std::string, std::string>& changes) override;
 
  private:
   // A family's device and panel when its profiles can be worked on; else the reason.

@@ -10,6 +10,7 @@
 #include <span>
 #include <utility>
 
+#include "ctl/CtlHeadsetCommand.h"
 #include "platform/DeviceBusNames.h"
 
 namespace korvalen::ctl {
@@ -104,10 +105,21 @@ constexpr UsageLine kUsage[] = {
     {"sim", "products", "[--json] sim products", "the products the simulator takes"},
     {"sim", "dump", "[--json] sim dump <product> [WHAT]",
      "what can be dumped, or the JSON of what the product's firmware holds"},
+    {"headset", "show", "[--json] headset [show]",
+     "microphone, side-tone, equaliser, voice changer, and which of them reach the headset"},
+    {"headset", "mic", "headset mic [N] [--level N] [--mute on|off]",
+     "microphone level (0-100) and mute"},
+    {"headset", "sidetone", "headset sidetone [N] [--level N] [--mute on|off]",
+     "side-tone (hearing your own voice) level (0-100) and mute"},
+    {"headset", "eq",
+     "headset eq preset 1-12 | custom | curve NAME | set G1 .. G10 | save NAME | delete NAME",
+     "equaliser: a preset, the custom curve, a named custom curve, ten band gains (-20 to 20), "
+     "or save the bands as a named curve (at most 20) or delete one"},
+    {"headset", "voice", "headset voice off|1-4", "voice changer off, or on with effect 1-4"},
 };
 
 constexpr const char* kCommands[] = {"devices", "profile", "light",   "key",   "macro", "keyboard",
-                                     "mouse",   "recoil",  "summary", "power", "sim"};
+                                     "mouse",   "recoil",  "summary", "power", "sim",   "headset"};
 constexpr const char* kSimActions[] = {"plug", "unplug", "switch-on", "switch-off", "sync-request"};
 constexpr const char* kSimPowerSettings[] = {"battery", "charging", "phone"};
 
@@ -703,6 +715,17 @@ CtlParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (command.text == "recoil") return ParseRecoil(std::move(request), after);
   if (command.text == "power") return ParsePower(std::move(request), after);
   if (command.text == "mouse") return ParseMouse(std::move(request), after);
+  if (command.text == "headset") {
+    std::vector<std::string> words;
+    for (const Arg& a : after) words.push_back(a.text);
+    CtlHeadsetParse headset = ParseHeadsetWords(words);
+    const std::string sub = words.empty() ? "show" : words[0];
+    if (!headset.ok) return Fail(headset.error, "headset", sub);
+    request.device = "headset";
+    request.headset = std::move(headset.changes);
+    request.action = request.headset.empty() ? CtlAction::HeadsetGet : CtlAction::HeadsetSet;
+    return Done(std::move(request));
+  }
   // devices, summary
   std::vector<std::string> pos;
   std::string bad;

@@ -62,7 +62,9 @@ enum class CtlAction {
   SimProducts,
   SimDumps,
   SimDump,
-  SimPower,  // battery N, charging on|off|full, phone on|off|iphone|samsung|other
+  SimPower,    // battery N, charging on|off|full, phone on|off|iphone|samsung|other
+  HeadsetGet,  // headset [show]
+  HeadsetSet,  // headset mic|sidetone|eq|voice ...
 };
 
 struct CtlRequest {
@@ -90,6 +92,7 @@ struct CtlRequest {
   std::string product;                             // SimApply, SimDumps, SimDump
   std::string what;                                // SimDump; SimPower: the setting
   std::string value;                               // SimPower
+  std::map<std::string, std::string> headset;      // HeadsetSet: the bus keys given
 };
 
 struct CtlParseResult {

@@ -447,4 +447,14 @@ CtlStatus DBusCtlBus::SimDump(const std::string& product, const std::string& wha
   return status;
 }
 
+CtlStatus DBusCtlBus::GetHeadsetSettings(const std::string& kind,
+                                         std::map<std::string, std::string>* out) {
+  return GetTextMap(kind, "GetHeadsetSettings", out);
+}
+
+CtlStatus DBusCtlBus::SetHeadsetSettings(const std::string& kind,
+                                         const std::map<std::string, std::string>& changes) {
+  return SetTextMap(kind, "SetHeadsetSettings", changes);
+}
+
 }  // namespace korvalen::ctl

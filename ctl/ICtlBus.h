@@ -137,6 +137,16 @@ class ICtlBus {
   virtual CtlStatus SimDumps(const std::string& product, std::vector<std::string>* out) = 0;
   virtual CtlStatus SimDump(const std::string& product, const std::string& what,
                             std::string* json) = 0;
+
+  // The headset's audio settings; the same text map as the program's bus.
+  virtual CtlStatus GetHeadsetSettings(const std::string& kind,
+                                       std::map<std::string, std::string>* out) {
+    return CtlStatus::Error("org.korvalen.KORVALEN.Error.InvalidArgument", "no headset settings");
+  }
+  virtual CtlStatus SetHeadsetSettings(const std::string& kind,
+                                       const std::map<std::string, std::string>& changes) {
+    return CtlStatus::Error("org.korvalen.KORVALEN.Error.InvalidArgument", "no headset settings");
+  }
 };
 
 }  // namespace korvalen::ctl

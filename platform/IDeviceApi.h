@@ -198,6 +198,17 @@ class IDeviceApi {
   virtual void SetLightingControl(bool on) = 0;
 
   virtual void SetChangeListener(ChangeListener listener) = 0;
+
+  // ---- The headset's audio settings (app/DeviceApiHeadset.cpp names the keys) ----
+  // Other families answer InvalidArgument. Setting goes through the headset panel's own code
+  // path, key by key in a fixed order, once every value was checked.
+  virtual DeviceApiResult<std::map<std::string, std::string>> GetHeadsetSettings(ApiFamily family) {
+    return {{DeviceApiError::InvalidArgument, "no headset settings"}, {}};
+  }
+  virtual DeviceApiStatus SetHeadsetSettings(ApiFamily family,
+                                             const std::map<std::string, std::string>& changes) {
+    return {DeviceApiError::InvalidArgument, "no headset settings"};
+  }
 };
 
 }  // namespace korvalen
