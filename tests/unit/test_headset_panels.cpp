@@ -291,27 +291,29 @@ TEST_F(HeadsetPanelTest, SavingRefusesDuplicatesAndThe21stCurveAndOverwritesWith
   Pick("6533_eq_option_13");
   SaveCurve("");
   EXPECT_TRUE(voice->CustomNames().empty()) << "an empty name with nothing selected";
-  for (int i = 0; i < 20; ++i) SaveCurve("curve " + std::to_string(i));
-  EXPECT_EQ(voice->CustomNames().size(), 20u);
-  SaveCurve("one more");
-  EXPECT_EQ(voice->CustomNames().size(), 20u);
-  EXPECT_TRUE(boxes.empty()) << "refused without a message";
+  for (int i = 0; i < 19; ++i) SaveCurve("curve " + std::to_string(i));
   EXPECT_EQ(headset->SaveCustomEq("CURVE 3"), 0);
   SaveCurve("Curve 3");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "message_text_5");
+  EXPECT_EQ(voice->CustomNames().size(), 19u);
+  SaveCurve("curve 19");
+  EXPECT_EQ(voice->CustomNames().size(), 20u);
+  SaveCurve("one more");
+  EXPECT_EQ(voice->CustomNames().size(), 20u);
+  EXPECT_EQ(boxes.size(), 1u) << "the 21st is refused without a message";
 
   // An empty name overwrites the selected curve with the sliders.
   Choose(4);
+  ASSERT_NE(Sliders(), std::vector<int>(10, 3));
   Bands({3, 3, 3, 3, 3, 3, 3, 3, 3, 3});
-  Choose(4);
-  EXPECT_NE(Sliders()[0], 3) << "choosing again shows the stored curve";
-  Bands({3, 3, 3, 3, 3, 3, 3, 3, 3, 3});
-  headset->MarkCustomEq(4);
+  EXPECT_EQ(voice->SelectedCustomName(), 4) << "moving a band of the custom curve keeps it";
   SaveCurve("");
   Choose(5);
+  ASSERT_NE(Sliders(), std::vector<int>(10, 3));
   Choose(4);
   EXPECT_EQ(Sliders(), std::vector<int>(10, 3));
+  EXPECT_EQ(voice->CustomNames().size(), 20u);
 }
 
 TEST_F(HeadsetPanelTest, DeletingCurveZeroOfThreeMovesTheOthersWithTheirGains) {
@@ -370,10 +372,12 @@ TEST_F(HeadsetPanelTest, OutOfRangeChoicesChangeNothing) {
 TEST_F(HeadsetPanelTest, PanelsSayWhatStaysInTheProgram) {
   fake.SetValue("C", "GetHardwarePath", "3");  // microphone and side-tone reach the headset
   Start();
+  headset->SetFunctionPage(6);
   EXPECT_TRUE(voice->IsLineShown("6533_path_eq_label"));
   EXPECT_FALSE(voice->IsLineShown("6533_path_mic_label"));
   EXPECT_FALSE(voice->IsLineShown("6533_path_monitor_label"));
   EXPECT_FALSE(voice->IsLineShown("6533_path_library_label"));
+  headset->SetFunctionPage(7);
   EXPECT_TRUE(magic->IsPathLineShown());
 }
 
