@@ -6,9 +6,10 @@
 //   "eq-bands"                         ten gains, comma-separated: the bands as if moved by hand
 //   "eq-save", "eq-delete"             a custom curve's name: saved from the bands, or deleted
 //   "voice"                            off, or 1-4 (the voice changer on with that effect)
-// Reading also gives "eq-curves" (the custom names, comma-separated), "library" (loaded or
-// missing) and "hardware" (what reaches the headset: microphone, sidetone, equaliser, voice,
-// surround, comma-separated; "unknown" when the library does not say).
+// Reading also gives "eq-curves" (the custom names, comma-separated), "library" (loaded, missing,
+// or no-device when it found no headset sound card) and "hardware" (what reaches the headset:
+// microphone, sidetone, equaliser, voice, surround, comma-separated; "unknown" when the library
+// does not say).
 
 #include <array>
 #include <charconv>
@@ -94,7 +95,9 @@ DeviceApiResult<std::map<std::string, std::string>> CDeviceApi::GetHeadsetSettin
   v["eq-curves"] = Join(headset->CustomEqNames());
   v["voice"] = s.magicEnable ? std::to_string(s.magicType) : "off";
   const HeadsetAudioPaths paths = headset->AudioPaths();
-  v["library"] = paths.libraryLoaded ? "loaded" : "missing";
+  v["library"] = paths.libraryLoaded                  ? "loaded"
+                 : headset->AudioLibrary().IsLoaded() ? "no-device"
+                                                      : "missing";
   if (!paths.libraryLoaded) {
     v["hardware"] = "";
   } else if (!paths.mask) {

@@ -206,7 +206,8 @@ IHeadsetMagicPanel* CMarovexHS6533Device::MagicPanel() {
 }
 
 HeadsetAudioPaths CMarovexHS6533Device::AudioPaths() {
-  return {m_audio.IsLoaded(), m_audio.HardwarePaths()};
+  // A library that found no headset sound card reaches nothing either.
+  return {m_audio.IsLoaded() && m_audio.Playback().Valid(), m_audio.HardwarePaths()};
 }
 
 void CMarovexHS6533Device::ShowPaths() {

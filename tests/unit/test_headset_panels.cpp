@@ -381,6 +381,26 @@ TEST_F(HeadsetPanelTest, PanelsSayWhatStaysInTheProgram) {
   EXPECT_TRUE(magic->IsPathLineShown());
 }
 
+TEST_F(HeadsetPanelTest, WithoutAHeadsetCardNothingReachesItAndThePanelSaysSo) {
+  fake.SetDevices(kConfFlowPlayback, {});
+  Start();
+  headset->SetFunctionPage(6);
+  EXPECT_TRUE(voice->IsLineShown("6533_path_library_label"));
+  EXPECT_FALSE(voice->IsLineShown("6533_path_eq_label"));
+  headset->SetFunctionPage(7);
+  EXPECT_TRUE(magic->IsPathLineShown());
+  const int before = Saved().micInValue;
+  Slide("6533_MicIn_slider", before == 30 ? 31 : 30);
+  EXPECT_EQ(Saved().micInValue, before) << "nothing took the change";
+  CDeviceApi api(*window);
+  EXPECT_EQ(api.SetHeadsetSettings(ApiFamily::Headset, {{"mic-level", "10"}}).error,
+            DeviceApiError::WriteFailed);
+  EXPECT_EQ(api.GetHeadsetSettings(ApiFamily::Headset).value["library"], "no-device");
+  // The equaliser is the profile's own.
+  Pick("6533_eq_option_2");
+  EXPECT_EQ(Saved().eqType, 2);
+}
+
 TEST_F(HeadsetPanelTest, ALibraryThatDoesNotSaySaysNothing) {
   Start();
   EXPECT_FALSE(voice->IsLineShown("6533_path_eq_label"));
