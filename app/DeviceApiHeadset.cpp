@@ -208,12 +208,17 @@ DeviceApiStatus CDeviceApi::SetHeadsetSettings(ApiFamily family,
     }
   }
   Changed(family);
-  if (refused)
+  if (refused) {
+    if (headset->AudioPaths().libraryLoaded)
+      return Refuse(DeviceApiError::WriteFailed,
+                    "the headset's configuration library refused a setting; it was not kept");
     return Refuse(DeviceApiError::WriteFailed,
-                  headset->AudioPaths().libraryLoaded
-                      ? "the headset's configuration library refused a setting; it was not kept"
+                  headset->AudioLibrary().IsLoaded()
+                      ? "the configuration library finds no headset sound card: microphone, "
+                        "side-tone and voice settings cannot be changed"
                       : "no headset configuration library: microphone, side-tone and voice "
                         "settings cannot be changed");
+  }
   return {};
 }
 
