@@ -66,6 +66,9 @@ std::shared_ptr<IConfLibrary> LoadConfLibrary(const std::string& programFolder) 
     DebugLog("osConfLib缺少导出函数: %s", path.c_str());
     return nullptr;
   }
+  // The others are resolved only to say which ones a plugin lacks; the program never calls them.
+  for (const char* name : kConfLibExports)
+    if (!dlsym(handle, name)) DebugLog("osConfLib未导出 %s", name);
   loaded[path] = library;
   return library;
 }
