@@ -7,7 +7,9 @@
 #include "app/MainWnd.h"
 #include "common/DataFolders.h"
 #include "common/DebugLog.h"
+#include "device/HeadsetAudioLibrary.h"
 #include "platform/RegisteredMessages.h"
+#include "platform/linux/DlConfLibrary.h"
 #include "platform/linux/InputCaptureChooser.h"
 #include "ui/DeviceProfileUI.h"
 #include "ui/LightControlUI.h"
@@ -140,6 +142,7 @@ std::optional<int> Application::Start() {
   CResourceManager::GetInstance()->LoadResource("res.xml");
   RegisterStandardControls();
   RegisterDeviceControlClasses();
+  CHeadsetAudioLibrary::SetLoader(LoadConfLibrary);
   RegisterDeviceOptionClass();
   RegisterPowerPanelClass();
   RegisterProfilePanelClass();

@@ -76,6 +76,9 @@ class CDeviceApi : public IDeviceApi {
   void SetChangeListener(ChangeListener listener) override;
   // DeviceApiUpdate.cpp
   std::map<std::string, std::string> UpdateComponents() override;
+  DeviceApiResult<std::map<std::string, std::string>> GetHeadsetSettings(ApiFamily family) override;
+  DeviceApiStatus SetHeadsetSettings(ApiFamily family,
+                                     const std::map<std::string, std::string>& changes) override;
 
  private:
   // A family's device and panel when its profiles can be worked on; else the reason.

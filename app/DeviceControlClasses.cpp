@@ -7,8 +7,10 @@
 #include "device/MarovexUSBDevice.h"
 #include "ui/DeviceKeyButtonUI.h"
 #include "ui/KeySetControlUI.h"
+#include "ui/MagicControlUI.h"
 #include "ui/SelectPanelUI.h"
 #include "ui/ShootControlUI.h"
+#include "ui/Voice6533ControlUI.h"
 #include "uilib/core/UIControlFactory.h"
 
 namespace korvalen {
@@ -24,6 +26,8 @@ void RegisterDeviceControlClasses() {
   factory->RegistControl("CSelectPanelUI", [] { return new CSelectPanelUI; });
   RegisterKeySetControlClass();
   RegisterShootControlClass();
+  RegisterVoice6533ControlClass();
+  RegisterMagicControlClass();
 }
 
 }  // namespace korvalen

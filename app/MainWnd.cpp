@@ -6,6 +6,7 @@
 #include "app/ControlClasses.h"
 #include "app/DeviceOptionUI.h"
 #include "app/DeviceSummary.h"
+#include "app/HeadsetRouting.h"
 #include "app/KeyAssignmentRouting.h"
 #include "app/KeyCaptureSession.h"
 #include "app/LanguageChoice.h"
@@ -109,7 +110,8 @@ void CMainWnd::Notify(TNotifyUI& msg) {
     OnCaptionClick(msg);
     return;
   } else if (!OnRecoilNotify(*this, msg) && !OnMacroNotify(msg) && !OnLightingNotify(msg) &&
-             !OnMouseNotify(msg) && !OnKeyboardNotify(msg) && !OnKeySetNotify(msg)) {
+             !OnMouseNotify(msg) && !OnKeyboardNotify(msg) && !OnKeySetNotify(msg) &&
+             !OnHeadsetNotify(*this, msg)) {
     OnProfileNotify(msg);
   }
   FollowRecordingPage();
@@ -126,7 +128,7 @@ void CMainWnd::OnCaptionClick(TNotifyUI& msg) {
     DuiLib::SendMessage(GetHWND(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
   } else if (!OnUpdateClick(name) && !OnRecoilClick(*this, name) && !OnMacroClick(name) &&
              !OnProfileClick(name) && !OnKeySetClick(msg) && !OnMouseClick(name) &&
-             !OnKeyboardClick(name) && !OnLightingClick(msg)) {
+             !OnKeyboardClick(name) && !OnLightingClick(msg) && !OnHeadsetClick(*this, name)) {
     NotifyPump(msg);
   }
 }

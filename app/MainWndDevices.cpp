@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/DeviceOptionUI.h"
+#include "app/HeadsetRouting.h"
 #include "app/MainWnd.h"
 #include "common/DataFolders.h"
 #include "common/DebugLog.h"
@@ -150,6 +151,7 @@ CMarovexUSBDevice* CMainWnd::CreateDevicePanel(int slot) {
   device->SetKindIndex(ToInt(family->kindIndex));
   device->SetLightingFileStem(std::string(family->lightingFileStem));
   device->BindKeyButtons();
+  BindHeadsetMessages(*this, device);
   BindLightingPanel(device);
   BindMacroPanel(device);
   device->SetThreadTag(std::string(family->threadTag));

@@ -10,6 +10,7 @@
 #include <span>
 #include <utility>
 
+#include "ctl/CtlHeadsetCommand.h"
 #include "ctl/CtlUpdateCommand.h"
 #include "platform/DeviceBusNames.h"
 
@@ -107,10 +108,22 @@ constexpr UsageLine kUsage[] = {
      "what can be dumped, or the JSON of what the product's firmware holds"},
     {"update", "check", "[--json] update check",
      "asks the update service about the application and each connected product's firmware"},
+    {"headset", "show", "[--json] headset [show]",
+     "microphone, side-tone, equaliser, voice changer, and which of them reach the headset"},
+    {"headset", "mic", "headset mic [N] [--level N] [--mute on|off]",
+     "microphone level (0-100) and mute"},
+    {"headset", "sidetone", "headset sidetone [N] [--level N] [--mute on|off]",
+     "side-tone (hearing your own voice) level (0-100) and mute"},
+    {"headset", "eq",
+     "headset eq preset 1-12 | custom | curve NAME | set G1 .. G10 | save NAME | delete NAME",
+     "equaliser: a preset, the custom curve, a named custom curve, ten band gains (-20 to 20), "
+     "or save the bands as a named curve (at most 20) or delete one"},
+    {"headset", "voice", "headset voice off|1-4", "voice changer off, or on with effect 1-4"},
 };
 
-constexpr const char* kCommands[] = {"devices", "profile", "light",   "key",   "macro", "keyboard",
-                                     "mouse",   "recoil",  "summary", "power", "sim",   "update"};
+constexpr const char* kCommands[] = {"devices",  "profile", "light",  "key",     "macro",
+                                     "keyboard", "mouse",   "recoil", "summary", "power",
+                                     "sim",      "update",  "headset"};
 constexpr const char* kSimActions[] = {"plug", "unplug", "switch-on", "switch-off", "sync-request"};
 constexpr const char* kSimPowerSettings[] = {"battery", "charging", "phone"};
 
@@ -711,6 +724,17 @@ CtlParseResult ParseCommandLine(const std::vector<std::string>& args) {
     std::string bad;
     if (!Positionals(after, &pos, &bad)) return Fail("unknown option: " + bad, command.text);
     return ParseUpdate(std::move(request), pos);
+  }
+  if (command.text == "headset") {
+    std::vector<std::string> words;
+    for (const Arg& a : after) words.push_back(a.text);
+    CtlHeadsetParse headset = ParseHeadsetWords(words);
+    const std::string sub = words.empty() ? "show" : words[0];
+    if (!headset.ok) return Fail(headset.error, "headset", sub);
+    request.device = "headset";
+    request.headset = std::move(headset.changes);
+    request.action = request.headset.empty() ? CtlAction::HeadsetGet : CtlAction::HeadsetSet;
+    return Done(std::move(request));
   }
   // devices, summary
   std::vector<std::string> pos;

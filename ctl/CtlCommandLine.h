@@ -64,6 +64,8 @@ enum class CtlAction {
   SimDump,
   SimPower,     // battery N, charging on|off|full, phone on|off|iphone|samsung|other
   UpdateCheck,  // update check
+  HeadsetGet,   // headset [show]
+  HeadsetSet,   // headset mic|sidetone|eq|voice ...
 };
 
 struct CtlRequest {
@@ -91,6 +93,7 @@ struct CtlRequest {
   std::string product;                             // SimApply, SimDumps, SimDump
   std::string what;                                // SimDump; SimPower: the setting
   std::string value;                               // SimPower
+  std::map<std::string, std::string> headset;      // HeadsetSet: the bus keys given
 };
 
 struct CtlParseResult {

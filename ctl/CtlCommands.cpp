@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "ctl/CtlDeviceSummary.h"
+#include "ctl/CtlHeadsetCommand.h"
 #include "ctl/CtlOutput.h"
 #include "ctl/CtlUpdateCommand.h"
 #include "platform/DeviceBusNames.h"
@@ -366,6 +367,9 @@ int RunRequest(const CtlRequest& request, ICtlBus& bus, std::ostream& out, std::
       return RunSim(request, bus, out, err);
     case CtlAction::UpdateCheck:
       return RunUpdateCheck(request, bus, out, err);
+    case CtlAction::HeadsetGet:
+    case CtlAction::HeadsetSet:
+      return RunHeadset(request, bus, out, err);
     case CtlAction::Help:
     case CtlAction::Version:
       break;

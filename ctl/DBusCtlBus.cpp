@@ -466,4 +466,14 @@ CtlStatus DBusCtlBus::UpdateComponents(std::map<std::string, std::string>* out) 
   return status;
 }
 
+CtlStatus DBusCtlBus::GetHeadsetSettings(const std::string& kind,
+                                         std::map<std::string, std::string>* out) {
+  return GetTextMap(kind, "GetHeadsetSettings", out);
+}
+
+CtlStatus DBusCtlBus::SetHeadsetSettings(const std::string& kind,
+                                         const std::map<std::string, std::string>& changes) {
+  return SetTextMap(kind, "SetHeadsetSettings", changes);
+}
+
 }  // namespace korvalen::ctl

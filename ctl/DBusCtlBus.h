@@ -78,6 +78,10 @@ class DBusCtlBus : public ICtlBus {
   CtlStatus UpdateComponents(std::map<std::string, std::string>* out) override;
   CtlStatus SimDump(const std::string& product, const std::string& what,
                     std::string* json) override;
+  CtlStatus GetHeadsetSettings(const std::string& kind,
+                               std::map<std::string, std::string>* out) override;
+  CtlStatus SetHeadsetSettings(const std::string& kind,
+                               const std::map<std::string, std::string>& changes) override;
 
  private:
   // Calls `method` and checks that the answer has the signature `expected`.

@@ -142,6 +142,15 @@ class ICtlBus {
   virtual CtlStatus UpdateComponents(std::map<std::string, std::string>* out) {
     return CtlStatus::Error("org.freedesktop.DBus.Error.UnknownMethod", "no update components");
   }
+  // The headset's audio settings; the same text map as the program's bus.
+  virtual CtlStatus GetHeadsetSettings(const std::string& kind,
+                                       std::map<std::string, std::string>* out) {
+    return CtlStatus::Error("org.korvalen.KORVALEN.Error.InvalidArgument", "no headset settings");
+  }
+  virtual CtlStatus SetHeadsetSettings(const std::string& kind,
+                                       const std::map<std::string, std::string>& changes) {
+    return CtlStatus::Error("org.korvalen.KORVALEN.Error.InvalidArgument", "no headset settings");
+  }
 };
 
 }  // namespace korvalen::ctl

@@ -203,6 +203,16 @@ class IDeviceApi {
   // "keyboard", "mousepad", "application") with their versions in decimal. The check itself runs
   // in the caller, so it never holds the program.
   virtual std::map<std::string, std::string> UpdateComponents() { return {}; }
+  // ---- The headset's audio settings (app/DeviceApiHeadset.cpp names the keys) ----
+  // Other families answer InvalidArgument. Setting goes through the headset panel's own code
+  // path, key by key in a fixed order, once every value was checked.
+  virtual DeviceApiResult<std::map<std::string, std::string>> GetHeadsetSettings(ApiFamily family) {
+    return {{DeviceApiError::InvalidArgument, "no headset settings"}, {}};
+  }
+  virtual DeviceApiStatus SetHeadsetSettings(ApiFamily family,
+                                             const std::map<std::string, std::string>& changes) {
+    return {DeviceApiError::InvalidArgument, "no headset settings"};
+  }
 };
 
 }  // namespace korvalen

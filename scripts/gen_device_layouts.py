@@ -97,12 +97,15 @@ def led_button(led, left, top, size):
 
 
 def function_switch(indent, system_page=None, key_panel=False, macro_page=False,
-                    recoil_page=False):
+                    recoil_page=False, headset_pages=False):
     """The function page tabs: four function pages, the first holding three key function
     pages; `system_page` fills the last one (the settings tab). With `key_panel` the second key
     function page (the key page, function page 2) holds the key assignment panel; `macro_page`
     puts the macro editor ("MacroControlItem") on the second function page (the macro tab), and
-    `recoil_page` the recoil panel ("ShootControlItem") on the third (the pointer tab)."""
+    `recoil_page` the recoil panel ("ShootControlItem") on the third (the pointer tab).
+    `headset_pages` puts the headset's audio panel on key function page 1 (function page 6), its
+    voice changer on key function page 2 (page 7) and its surround page on function page 1
+    (page 8)."""
     pad = " " * indent
     lines = [
         pad + '<TabLayout name="device_function_switch">',
@@ -114,6 +117,13 @@ def function_switch(indent, system_page=None, key_panel=False, macro_page=False,
     lines.append(pad + '        <LightSetControlUI name="LightControlItem"/>')
     lines.append(pad + '      </VerticalLayout>')
     for k in range(1, 3):
+        if headset_pages:
+            panel = ('<Voice6533SetControlUI name="Voice6533ControlItem"/>' if k == 1 else
+                     '<MagicSetControlUI name="MagicControlItem"/>')
+            lines.append(pad + '      <VerticalLayout name="device_key_function_page_%d">' % k)
+            lines.append(pad + '        ' + panel)
+            lines.append(pad + '      </VerticalLayout>')
+            continue
         if k == 1 and key_panel:
             # Shown once a key is clicked.
             lines.append(pad + '      <VerticalLayout name="device_key_function_page_1">')
@@ -123,9 +133,11 @@ def function_switch(indent, system_page=None, key_panel=False, macro_page=False,
         lines.append(pad + '      <VerticalLayout name="device_key_function_page_%d"/>' % k)
     lines.append(pad + "    </TabLayout>")
     lines.append(pad + "  </VerticalLayout>")
-    if macro_page:
+    if macro_page or headset_pages:
+        item = ('<MacroSetControlUI name="MacroControlItem"/>' if macro_page else
+                '<VirtualSetControlUI name="VirtualSetControlItem"/>')
         lines.append(pad + '  <VerticalLayout name="device_function_page_1">')
-        lines.append(pad + '    <MacroSetControlUI name="MacroControlItem"/>')
+        lines.append(pad + '    ' + item)
         lines.append(pad + '  </VerticalLayout>')
     else:
         lines.append(pad + '  <VerticalLayout name="device_function_page_1"/>')
@@ -151,7 +163,7 @@ def profile_panel(indent):
 
 
 def page(root_open, root_close, kind, select_lines, key_panel=False, macro_page=False,
-         recoil_page=False):
+         recoil_page=False, headset_pages=False):
     """A device page whose select panel sits beside the function pages, under the profile panel."""
     lines = header() + [
         root_open,
@@ -161,7 +173,7 @@ def page(root_open, root_close, kind, select_lines, key_panel=False, macro_page=
     lines.append('    <HorizontalLayout name="%s_device_body" childpadding="12">' % kind)
     lines += ["      " + l for l in select_lines]
     lines += function_switch(6, key_panel=key_panel, macro_page=macro_page,
-                             recoil_page=recoil_page)
+                             recoil_page=recoil_page, headset_pages=headset_pages)
     lines += ["    </HorizontalLayout>", "  </VerticalLayout>", root_close]
     return lines
 
@@ -389,7 +401,7 @@ def headset_layout():
     select += ["  " + b for b in buttons]
     select += ["</SelectPanel>"]
     lines = page('<MarovexHS6533Device name="hs6533_device" inset="12,12,12,12">',
-                 "</MarovexHS6533Device>", "hs6533", select)
+                 "</MarovexHS6533Device>", "hs6533", select, headset_pages=True)
     return lines, len(buttons)
 
 

@@ -6,7 +6,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-qpa-plugins libqt6dbus6 libgl-dev
-  libjsoncpp-dev libpugixml-dev libudev-dev libx11-dev libxi-dev libevdev-dev libxtst-dev libcurl4-openssl-dev
+  libjsoncpp-dev libpugixml-dev libudev-dev libx11-dev libxi-dev libevdev-dev libxtst-dev
+  libcurl4-openssl-dev libasound2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   dbus dbus-x11 xvfb xauth xdotool x11-utils
   fonts-noto-cjk fonts-noto-core fonts-liberation2 fonts-wqy-microhei fonts-dejavu-core

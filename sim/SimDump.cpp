@@ -165,7 +165,7 @@ std::vector<std::string> SimDumpKinds(const std::string& product) {
     return {"frame",   "params", "keymap", "macros", "data17", "ledmap",
             "colours", "pages",  "status", "info",   "state"};
   }
-  if (product == "headset") return {"leds", "state"};
+  if (product == "headset") return {"leds", "state", "reports"};
   return {};
 }
 
@@ -270,6 +270,19 @@ bool DumpHeadset(const SimHeadsetLeds& leds, bool plugged, const std::string& wh
       banks.append(std::move(bank));
     }
     root["banks"] = std::move(banks);
+  } else if (what == "reports") {
+    // The output reports as they came, each as hex bytes, oldest first.
+    Json::Value list(Json::arrayValue);
+    for (const std::vector<uint8_t>& report : leds.reports) {
+      std::string hex;
+      for (uint8_t byte : report) {
+        char two[4];
+        std::snprintf(two, sizeof two, "%s%02X", hex.empty() ? "" : " ", byte);
+        hex += two;
+      }
+      list.append(hex);
+    }
+    root["reports"] = std::move(list);
   } else if (what == "state") {
     root["plugged"] = plugged;
     root["connected"] = plugged;

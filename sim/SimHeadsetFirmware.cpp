@@ -12,6 +12,8 @@ constexpr size_t kDataOffset = 4;
 }  // namespace
 
 bool ApplyHeadsetReport(SimHeadsetLeds& leds, const std::vector<uint8_t>& report) {
+  leds.reports.push_back(report);
+  if (leds.reports.size() > kHeadsetReportLog) leds.reports.erase(leds.reports.begin());
   if (report.size() < kHeadsetReportSize || report[0] != kHeadsetReportId) {
     ++leds.reportsIgnored;
     return false;

@@ -146,6 +146,15 @@ class ScriptedApi : public IDeviceApi {
   bool LightingControl() override { return lighting; }
   void SetLightingControl(bool on) override { lighting = on; }
   void SetChangeListener(ChangeListener l) override { listener = std::move(l); }
+  DeviceApiResult<std::map<std::string, std::string>> GetHeadsetSettings(ApiFamily) override {
+    return {next, {{"mic-level", "40"}, {"eq", "custom"}}};
+  }
+  DeviceApiStatus SetHeadsetSettings(ApiFamily family,
+                                     const std::map<std::string, std::string>& changes) override {
+    for (const auto& [k, v] : changes)
+      calls.push_back(std::string(ApiKindName(family)) + " " + k + "=" + v);
+    return next;
+  }
 
   DeviceProperties props;
   DeviceApiStatus next;
@@ -335,6 +344,25 @@ TEST_F(DeviceApiDBusTest, KeysMacrosAndKeyboardSettingsKeepTheirShape) {
   ASSERT_EQ(refused.type(), QDBusMessage::ErrorMessage);
   EXPECT_EQ(refused.errorName(), "org.korvalen.KORVALEN.Error.InvalidArgument");
   EXPECT_EQ(refused.errorMessage(), "the mouse has no keys");
+}
+
+TEST_F(DeviceApiDBusTest, HeadsetSettingsTravelAsTextMaps) {
+  QDBusMessage got = Call("headset", "GetHeadsetSettings");
+  ASSERT_EQ(got.signature(), "a{ss}");
+  QMap<QString, QString> settings;
+  qvariant_cast<QDBusArgument>(got.arguments().at(0)) >> settings;
+  EXPECT_EQ(settings.value("mic-level"), "40");
+  EXPECT_EQ(settings.value("eq"), "custom");
+  api_.calls.clear();
+  const QMap<QString, QString> changes{{"eq-save", "Night"}, {"mic-mute", "on"}};
+  const QDBusMessage reply = Call("headset", "SetHeadsetSettings", {QVariant::fromValue(changes)});
+  EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(api_.calls, (std::vector<std::string>{"headset eq-save=Night", "headset mic-mute=on"}));
+  api_.next = {DeviceApiError::WriteFailed, "the library refused"};
+  const QDBusMessage refused =
+      Call("headset", "SetHeadsetSettings", {QVariant::fromValue(changes)});
+  ASSERT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(refused.errorName(), "org.korvalen.KORVALEN.Error.WriteFailed");
 }
 
 TEST_F(DeviceApiDBusTest, PropertiesAreReadAndOnlyTheirChangesAnnounced) {

@@ -117,8 +117,11 @@ TEST_F(DeviceListTest, LastDeviceUnpluggedShowsTheHintAndSelectsTabZero) {
 TEST_F(DeviceListTest, HeadsetThenMousePadAreAppendedInThatOrder) {
   setup->Headset().Plug();
   Pass();
-  // The headset gets no framed lighting traffic: it has no command interface for it.
-  EXPECT_TRUE(setup->Headset().Product().Received().empty());
+  // The headset gets no framed lighting traffic, only its own 17-byte LED reports.
+  for (const auto& report : setup->Headset().Product().Received()) {
+    ASSERT_EQ(report.size(), 17u);
+    EXPECT_EQ(report[0], 0xFF);
+  }
   setup->MousePad().Plug();
   Pass();
   ASSERT_EQ(window->Entries().size(), 4u);

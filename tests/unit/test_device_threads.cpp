@@ -240,7 +240,8 @@ TEST(LightingPassTest, UnseenPreviewStepsRarelyOnlyWhereNoFramesReachTheProduct)
     bool receiver;
     bool slowsDown;
   };
-  for (const Case& c : {Case{"headset", Kind::Headset, false, true},
+  // The headset's LEDs take the host's frames in its own reports, as the mouse pad's do.
+  for (const Case& c : {Case{"headset", Kind::Headset, false, false},
                         Case{"mouse on the receiver", Kind::Mouse, true, true},
                         Case{"mouse on its cable", Kind::Mouse, false, false},
                         Case{"mouse pad", Kind::MousePad, false, false}}) {

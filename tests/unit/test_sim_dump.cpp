@@ -230,7 +230,7 @@ TEST_F(SimDumpTest, UnknownProductOrWhatIsRefusedNamingTheChoices) {
       {"", "", "unknown product"},
       {"keyboard", "colors", "frame, params, keymap"},
       {"mousepad", "", "state"},
-      {"headset", "frame", "leds, state"},
+      {"headset", "frame", "leds, state, reports"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.product + "/" + c.what);
