@@ -14,12 +14,15 @@
 #include "app/DeviceDiscovery.h"
 #include "app/ProfileRouting.h"
 #include "app/SettingsStore.h"
+#include "audio/AudioMessageReceiver.h"
+#include "audio/BandReducer.h"
 #include "common/StopEvents.h"
 #include "lighting/LightEffectState.h"
 #include "lighting/LightParams.h"
 #include "lighting/LightTickCounter.h"
 #include "platform/IInputCapture.h"
 #include "platform/IProgramBus.h"
+#include "platform/IRecorderLock.h"
 #include "platform/RegisteredMessages.h"
 #include "uilib/core/UIResourceManager.h"
 #include "uilib/core/UIWindow.h"
@@ -41,6 +44,7 @@ class CKeySetControlUI;
 class IInputCapture;
 class KeyCaptureSession;
 class CMacroControlUI;
+class CAudioRecorImpl;
 enum class RecordTiming;
 
 // Worker threads of the main window with the stop event (parameter block) each one uses.
@@ -252,7 +256,24 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   // device, so the device gets what is stored).
   void SaveMacroOf(CMarovexUSBDevice* device);
 
+  // ---- Music lighting (MainWndMusic.cpp) ----
+  static constexpr UINT kMsgMusicWatchdog = 0x0D11;
+  // The recorder and its lock (either may be null: no music capture). Set before the window
+  // initialises; the window stops the capture when it closes.
+  void SetMusicCapture(std::unique_ptr<CAudioRecorImpl> recorder,
+                       std::unique_ptr<IRecorderLock> lock);
+  CAudioRecorImpl* MusicRecorder() const { return m_musicRecorder.get(); }
+  // Starts capture unless it runs or another recorder holds the lock (timer 1011, watchdog).
+  void StartMusicCapture();
+  void StopMusicCapture();
+  // A copy-data message (the capture's spectrum, another program's spectrum or colour).
+  bool OnCopyData(const ProgramCopyData* data);
+  BandReducer& MusicBands() { return m_musicBands; }
+  // The device that receives the band levels and the external colour: the first listed one.
+  CMarovexUSBDevice* FirstListedDevice() const;
+
  protected:
+  void WireMusic();
   LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
  private:
@@ -303,6 +324,10 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   std::optional<std::string> AskProfileFile(bool save);
 
   IProgramBus* m_bus;
+  BandReducer m_musicBands;
+  AudioMessageReceiver m_musicMessages{m_musicBands};
+  std::unique_ptr<IRecorderLock> m_recorderLock;
+  std::unique_ptr<CAudioRecorImpl> m_musicRecorder;
   std::unique_ptr<KeyCaptureSession> m_keyCapture;
   DeviceObserver m_deviceObserver;
   ProgramMessages m_messages;
