@@ -74,6 +74,10 @@ class CDeviceApi : public IDeviceApi {
   bool LightingControl() override;
   void SetLightingControl(bool on) override;
   void SetChangeListener(ChangeListener listener) override;
+  // DeviceApiMusic.cpp.
+  DeviceApiResult<std::map<std::string, std::string>> GetMusicSettings(ApiFamily family) override;
+  DeviceApiStatus SetMusicSettings(ApiFamily family,
+                                   const std::map<std::string, std::string>& changes) override;
 
  private:
   // A family's device and panel when its profiles can be worked on; else the reason.

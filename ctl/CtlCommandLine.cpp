@@ -10,6 +10,7 @@
 #include <span>
 #include <utility>
 
+#include "ctl/CtlMusicCommand.h"
 #include "platform/DeviceBusNames.h"
 
 namespace korvalen::ctl {
@@ -104,10 +105,13 @@ constexpr UsageLine kUsage[] = {
     {"sim", "products", "[--json] sim products", "the products the simulator takes"},
     {"sim", "dump", "[--json] sim dump <product> [WHAT]",
      "what can be dumped, or the JSON of what the product's firmware holds"},
+    {"music", "", "[--json] music keyboard [on|off | mode 0-6]",
+     "music lighting from what the computer plays: on (light mode 29) or off (the mode before), "
+     "the music mode; without more prints them and the output being recorded"},
 };
 
 constexpr const char* kCommands[] = {"devices", "profile", "light",   "key",   "macro", "keyboard",
-                                     "mouse",   "recoil",  "summary", "power", "sim"};
+                                     "mouse",   "recoil",  "summary", "power", "sim",   "music"};
 constexpr const char* kSimActions[] = {"plug", "unplug", "switch-on", "switch-off", "sync-request"};
 constexpr const char* kSimPowerSettings[] = {"battery", "charging", "phone"};
 
@@ -703,6 +707,11 @@ CtlParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (command.text == "recoil") return ParseRecoil(std::move(request), after);
   if (command.text == "power") return ParsePower(std::move(request), after);
   if (command.text == "mouse") return ParseMouse(std::move(request), after);
+  if (command.text == "music") {
+    std::vector<std::string> words;
+    for (const Arg& a : after) words.push_back(a.text);
+    return ParseMusicCommand(std::move(request), words);
+  }
   // devices, summary
   std::vector<std::string> pos;
   std::string bad;

@@ -63,6 +63,8 @@ enum class CtlAction {
   SimDumps,
   SimDump,
   SimPower,  // battery N, charging on|off|full, phone on|off|iphone|samsung|other
+  MusicGet,
+  MusicSet,
 };
 
 struct CtlRequest {
@@ -90,6 +92,7 @@ struct CtlRequest {
   std::string product;                             // SimApply, SimDumps, SimDump
   std::string what;                                // SimDump; SimPower: the setting
   std::string value;                               // SimPower
+  std::map<std::string, std::string> music;        // MusicSet: "music" on|off, "mode" 0-6
 };
 
 struct CtlParseResult {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "ctl/CtlDeviceSummary.h"
+#include "ctl/CtlMusicCommand.h"
 #include "ctl/CtlOutput.h"
 #include "platform/DeviceBusNames.h"
 
@@ -363,6 +364,9 @@ int RunRequest(const CtlRequest& request, ICtlBus& bus, std::ostream& out, std::
     case CtlAction::SimDump:
     case CtlAction::SimPower:
       return RunSim(request, bus, out, err);
+    case CtlAction::MusicGet:
+    case CtlAction::MusicSet:
+      return RunMusic(request, bus, out, err);
     case CtlAction::Help:
     case CtlAction::Version:
       break;

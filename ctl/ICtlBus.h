@@ -137,6 +137,16 @@ class ICtlBus {
   virtual CtlStatus SimDumps(const std::string& product, std::vector<std::string>* out) = 0;
   virtual CtlStatus SimDump(const std::string& product, const std::string& what,
                             std::string* json) = 0;
+
+  // Music lighting of the keyboard: "music" (on, off), "mode" (0..6), "capture" (read only).
+  virtual CtlStatus GetMusicSettings(const std::string& kind,
+                                     std::map<std::string, std::string>* out) {
+    return CtlStatus::Error("org.korvalen.KORVALEN.Error.InvalidArgument", "no music lighting");
+  }
+  virtual CtlStatus SetMusicSettings(const std::string& kind,
+                                     const std::map<std::string, std::string>& changes) {
+    return CtlStatus::Error("org.korvalen.KORVALEN.Error.InvalidArgument", "no music lighting");
+  }
 };
 
 }  // namespace korvalen::ctl

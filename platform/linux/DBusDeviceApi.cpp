@@ -358,6 +358,14 @@ void DBusDeviceObject::SetMouseSystemSettings(const QMap<QString, QString>& chan
   Answer(m_api.SetMouseSystemSettings(m_family, StdMap(changes)));
 }
 
+QMap<QString, QString> DBusDeviceObject::GetMusicSettings() {
+  return TextMap(m_api.GetMusicSettings(m_family));
+}
+
+void DBusDeviceObject::SetMusicSettings(const QMap<QString, QString>& changes) {
+  Answer(m_api.SetMusicSettings(m_family, StdMap(changes)));
+}
+
 QMap<QString, QString> DBusDeviceObject::TextMap(
     const DeviceApiResult<std::map<std::string, std::string>>& result) {
   QMap<QString, QString> out;

@@ -125,6 +125,8 @@ class DBusDeviceObject : public QObject, protected QDBusContext {
   QMap<QString, QString> GetPower();
   QMap<QString, QString> GetMouseSystemSettings();
   void SetMouseSystemSettings(const QMap<QString, QString>& changes);
+  QMap<QString, QString> GetMusicSettings();
+  void SetMusicSettings(const QMap<QString, QString>& changes);
 
  private:
   // Answers the caller with the status's error; false when there was one.
