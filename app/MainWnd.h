@@ -269,8 +269,9 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   // A copy-data message (the capture's spectrum, another program's spectrum or colour).
   bool OnCopyData(const ProgramCopyData* data);
   BandReducer& MusicBands() { return m_musicBands; }
-  // The device that receives the band levels and the external colour: the first listed one.
-  CMarovexUSBDevice* FirstListedDevice() const;
+  // The devices that are offered the band levels and the external colour: every listed one, in
+  // list order (only the keyboard takes them).
+  std::vector<CMarovexUSBDevice*> ListedDevices() const;
 
  protected:
   void WireMusic();

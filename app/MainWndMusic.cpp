@@ -11,15 +11,17 @@
 namespace korvalen {
 
 void CMainWnd::WireMusic() {
-  // Spectra from the capture and from other programs take the same way to the first device.
+  // Spectra from the capture and from other programs take the same way to the listed devices.
+  // Every listed device is offered them, not only the first: the mouse's panel comes first in the
+  // list and ignores them, and the keyboard behind it would never light up to music.
   m_musicBands.SetSink([this](const BandReducer::Delivery& levels) {
-    CMarovexUSBDevice* device = FirstListedDevice();
-    if (!device) return false;
-    device->OnAudioBands(levels.data(), static_cast<int>(levels.size()));
-    return true;
+    const std::vector<CMarovexUSBDevice*> devices = ListedDevices();
+    for (CMarovexUSBDevice* device : devices)
+      device->OnAudioBands(levels.data(), static_cast<int>(levels.size()));
+    return !devices.empty();
   });
   m_musicMessages.SetColourSink([this](const int32_t* values, int count) {
-    if (CMarovexUSBDevice* device = FirstListedDevice()) device->OnAudioColour(values, count);
+    for (CMarovexUSBDevice* device : ListedDevices()) device->OnAudioColour(values, count);
   });
 }
 
@@ -30,10 +32,11 @@ void CMainWnd::SetMusicCapture(std::unique_ptr<CAudioRecorImpl> recorder,
   m_recorderLock = std::move(lock);
 }
 
-CMarovexUSBDevice* CMainWnd::FirstListedDevice() const {
-  int first = -1;
-  if (CountVisibleEntries(&first) == 0 || first < 0) return nullptr;
-  return m_entries[static_cast<size_t>(first)]->GetDevice();
+std::vector<CMarovexUSBDevice*> CMainWnd::ListedDevices() const {
+  std::vector<CMarovexUSBDevice*> out;
+  for (const CDeviceOptionUI* entry : m_entries)
+    if (entry->IsEntryVisible() && entry->GetDevice()) out.push_back(entry->GetDevice());
+  return out;
 }
 
 void CMainWnd::StartMusicCapture() {
