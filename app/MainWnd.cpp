@@ -1,5 +1,6 @@
 #include "app/MainWnd.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -369,6 +370,9 @@ LRESULT CMainWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bo
       BringToFront();
     else
       RaiseForDevices();
+  } else if (msg != 0 &&
+             std::find(m_gameMessages.begin(), m_gameMessages.end(), msg) != m_gameMessages.end()) {
+    OnGameMessage(wParam, lParam);
   } else if (msg == kCopyDataMessage) {
     OnCopyData(reinterpret_cast<const ProgramCopyData*>(lParam));
   } else if (msg == kMsgMusicWatchdog) {
@@ -391,6 +395,8 @@ LRESULT CMainWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bo
       StartMusicCapture();
     } else if (id == kProfileSwitchTimer) {
       SwitchProfile();
+    } else if (id == kGameRestoreTimer) {
+      RestoreAfterGame();
     }
   } else if (msg == kMsgSlotFound) {
     OnSlotFound(static_cast<int>(wParam));

@@ -256,6 +256,15 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   // device, so the device gets what is stored).
   void SaveMacroOf(CMarovexUSBDevice* device);
 
+  // ---- Game events (MainWndGameEvents.cpp) ----
+  static constexpr UINT kGameRestoreTimer = 1066;
+  static constexpr UINT kGameRestoreDelayMs = 5000;
+  // A game message: wParam 0..2 puts the active device into light mode lParam (a mode outside
+  // the device's own range is ignored, message and all); the mode before comes back 5 s after
+  // the last one.
+  void OnGameMessage(WPARAM variant, LPARAM mode);
+  void RestoreAfterGame();
+
   // ---- Music lighting (MainWndMusic.cpp) ----
   static constexpr UINT kMsgMusicWatchdog = 0x0D11;
   // The recorder and its lock (either may be null: no music capture). Set before the window
