@@ -79,6 +79,10 @@ class CDeviceApi : public IDeviceApi {
   DeviceApiResult<std::map<std::string, std::string>> GetHeadsetSettings(ApiFamily family) override;
   DeviceApiStatus SetHeadsetSettings(ApiFamily family,
                                      const std::map<std::string, std::string>& changes) override;
+  // DeviceApiMusic.cpp.
+  DeviceApiResult<std::map<std::string, std::string>> GetMusicSettings(ApiFamily family) override;
+  DeviceApiStatus SetMusicSettings(ApiFamily family,
+                                   const std::map<std::string, std::string>& changes) override;
 
  private:
   // A family's device and panel when its profiles can be worked on; else the reason.

@@ -1,8 +1,10 @@
 #include "app/MainWnd.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "app/AudioRecorImpl.h"
 #include "app/ControlClasses.h"
 #include "app/DeviceOptionUI.h"
 #include "app/DeviceSummary.h"
@@ -41,6 +43,7 @@ CMainWnd::CMainWnd(IProgramBus* bus)
     : m_bus(bus), m_keyCapture(std::make_unique<KeyCaptureSession>()) {
   m_messages = RegisterProgramMessages();
   m_gameMessages = RegisterGameMessages();
+  WireMusic();
   // Empty: pauses of the connect sequence wait on the device's I/O worker, where they run.
   m_sleep = nullptr;
   // The discovery thread hands every slot change to the UI thread and waits for it, unless the
@@ -59,6 +62,7 @@ CMainWnd::CMainWnd(IProgramBus* bus)
 CMainWnd::~CMainWnd() {
   // A window torn down without WM_DESTROY (tests, failed start) still stops its threads.
   StopWorkers();
+  StopMusicCapture();
   if (m_bus) m_bus->SetMessageHandler(nullptr);
 }
 
@@ -179,8 +183,16 @@ void CMainWnd::StartWorkers() {
     }
     return true;
   });
-  m_musicThread.Start(m_stopEvents[kMusicCaptureWorker],
-                      [](const ManualResetEvent& stop) { return !stop.WaitFor(1000ms); });
+  // The music watchdog: once a second the UI thread is asked to start capture again, where the
+  // capture's window and lock live.
+  m_musicThread.Start(m_stopEvents[kMusicCaptureWorker], [this](const ManualResetEvent& stop) {
+    if (stop.WaitFor(1ms) || stop.WaitFor(1000ms)) {
+      DebugLog("AudioDaemonThreadPrc stop");
+      return false;
+    }
+    DuiLib::PostMessage(GetHWND(), kMsgMusicWatchdog, 0, 0);
+    return true;
+  });
   m_lightingSyncThread.Start(
       m_stopEvents[kLightingSyncWorker], [this](const ManualResetEvent& stop) {
         if (stop.WaitFor(1ms)) {
@@ -224,6 +236,7 @@ void CMainWnd::OnShutdown() {
   m_setWnd = nullptr;
   ShowWindow(false, false);
   StopWorkers();
+  StopMusicCapture();
   CPaintManagerUI::PostQuitMessage(0);
 }
 
@@ -367,6 +380,13 @@ LRESULT CMainWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bo
       BringToFront();
     else
       RaiseForDevices();
+  } else if (msg != 0 &&
+             std::find(m_gameMessages.begin(), m_gameMessages.end(), msg) != m_gameMessages.end()) {
+    OnGameMessage(wParam, lParam);
+  } else if (msg == kCopyDataMessage) {
+    OnCopyData(reinterpret_cast<const ProgramCopyData*>(lParam));
+  } else if (msg == kMsgMusicWatchdog) {
+    StartMusicCapture();
   } else if (msg == m_messages.lightingControlSet && msg != 0) {
     if (wParam == 1) SetLightingControl(lParam != 0 ? 1 : 0, false);
   } else if (msg == WM_DESTROY) {
@@ -382,8 +402,11 @@ LRESULT CMainWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bo
       OpenTrayMenu();
     } else if (id == kMusicStartTimer) {
       m_pm.Invalidate();
+      StartMusicCapture();
     } else if (id == kProfileSwitchTimer) {
       SwitchProfile();
+    } else if (id == kGameRestoreTimer) {
+      RestoreAfterGame();
     }
   } else if (msg == kMsgSlotFound) {
     OnSlotFound(static_cast<int>(wParam));

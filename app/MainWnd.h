@@ -14,6 +14,8 @@
 #include "app/DeviceDiscovery.h"
 #include "app/ProfileRouting.h"
 #include "app/SettingsStore.h"
+#include "audio/AudioMessageReceiver.h"
+#include "audio/BandReducer.h"
 #include "common/StopEvents.h"
 #include "lighting/LightEffectState.h"
 #include "lighting/LightParams.h"
@@ -21,6 +23,7 @@
 #include "net/HttpClient.h"
 #include "platform/IInputCapture.h"
 #include "platform/IProgramBus.h"
+#include "platform/IRecorderLock.h"
 #include "platform/RegisteredMessages.h"
 #include "uilib/core/UIResourceManager.h"
 #include "uilib/core/UIWindow.h"
@@ -43,6 +46,7 @@ class IInputCapture;
 class KeyCaptureSession;
 class CMacroControlUI;
 class IProgramLauncher;
+class CAudioRecorImpl;
 enum class RecordTiming;
 
 // Worker threads of the main window with the stop event (parameter block) each one uses.
@@ -275,8 +279,34 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   void SetProgramLauncher(IProgramLauncher* launcher) { m_launcher = launcher; }
   // Where the firmware updater is looked for instead of the program folder (tests).
   void SetFirmwareUpdaterFolder(std::string folder) { m_updaterFolder = std::move(folder); }
+  // ---- Game events (MainWndGameEvents.cpp) ----
+  static constexpr UINT kGameRestoreTimer = 1066;
+  static constexpr UINT kGameRestoreDelayMs = 5000;
+  // A game message: wParam 0..2 puts the active device into light mode lParam (a mode outside
+  // the device's own range is ignored, message and all); the mode before comes back 5 s after
+  // the last one.
+  void OnGameMessage(WPARAM variant, LPARAM mode);
+  void RestoreAfterGame();
+
+  // ---- Music lighting (MainWndMusic.cpp) ----
+  static constexpr UINT kMsgMusicWatchdog = 0x0D11;
+  // The recorder and its lock (either may be null: no music capture). Set before the window
+  // initialises; the window stops the capture when it closes.
+  void SetMusicCapture(std::unique_ptr<CAudioRecorImpl> recorder,
+                       std::unique_ptr<IRecorderLock> lock);
+  CAudioRecorImpl* MusicRecorder() const { return m_musicRecorder.get(); }
+  // Starts capture unless it runs or another recorder holds the lock (timer 1011, watchdog).
+  void StartMusicCapture();
+  void StopMusicCapture();
+  // A copy-data message (the capture's spectrum, another program's spectrum or colour).
+  bool OnCopyData(const ProgramCopyData* data);
+  BandReducer& MusicBands() { return m_musicBands; }
+  // The devices that are offered the band levels and the external colour: every listed one, in
+  // list order (only the keyboard takes them).
+  std::vector<CMarovexUSBDevice*> ListedDevices() const;
 
  protected:
+  void WireMusic();
   LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
  private:
@@ -327,6 +357,10 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   std::optional<std::string> AskProfileFile(bool save);
 
   IProgramBus* m_bus;
+  BandReducer m_musicBands;
+  AudioMessageReceiver m_musicMessages{m_musicBands};
+  std::unique_ptr<IRecorderLock> m_recorderLock;
+  std::unique_ptr<CAudioRecorImpl> m_musicRecorder;
   std::unique_ptr<KeyCaptureSession> m_keyCapture;
   DeviceObserver m_deviceObserver;
   ProgramMessages m_messages;

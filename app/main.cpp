@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/Application.h"
+#include "app/AudioRecorImpl.h"
 #include "app/DeviceApi.h"
 #include "app/DisplayCheck.h"
 #include "app/MainWnd.h"
@@ -17,7 +18,9 @@
 #include "hid/hidraw/HidrawBackend.h"
 #include "platform/linux/DBusDeviceApi.h"
 #include "platform/linux/DBusProgramBus.h"
+#include "platform/linux/DBusRecorderLock.h"
 #include "platform/linux/DBusSimulatorControl.h"
+#include "platform/linux/PulseLoopbackCapture.h"
 #include "platform/linux/TerminationSignals.h"
 #include "sim/SimulatedSetup.h"
 #include "uilib/host/qt/OffscreenRender.h"
@@ -78,6 +81,11 @@ int main(int argc, char** argv) {
     if (auto early = application.Start()) {
       exitCode = *early;
     } else {
+      // Music lighting records what the session plays; one recorder per session.
+      application.MainWindow()->SetMusicCapture(
+          std::make_unique<korvalen::CAudioRecorImpl>(
+              std::make_unique<korvalen::PulseLoopbackCapture>()),
+          bus ? std::make_unique<korvalen::DBusRecorderLock>(bus->Connection()) : nullptr);
       if (simulation && bus && bus->OwnsName())
         simulatorControl =
             std::make_unique<korvalen::DBusSimulatorControl>(*simulation, bus->Connection());

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "ctl/CtlHeadsetCommand.h"
+#include "ctl/CtlMusicCommand.h"
 #include "ctl/CtlUpdateCommand.h"
 #include "platform/DeviceBusNames.h"
 
@@ -119,11 +120,14 @@ constexpr UsageLine kUsage[] = {
      "equaliser: a preset, the custom curve, a named custom curve, ten band gains (-20 to 20), "
      "or save the bands as a named curve (at most 20) or delete one"},
     {"headset", "voice", "headset voice off|1-4", "voice changer off, or on with effect 1-4"},
+    {"music", "", "[--json] music keyboard [on|off | mode 0-6]",
+     "music lighting from what the computer plays: on (light mode 29) or off (the mode before), "
+     "the music mode; without more prints them and the output being recorded"},
 };
 
-constexpr const char* kCommands[] = {"devices",  "profile", "light",  "key",     "macro",
-                                     "keyboard", "mouse",   "recoil", "summary", "power",
-                                     "sim",      "update",  "headset"};
+constexpr const char* kCommands[] = {"devices",  "profile", "light",   "key",     "macro",
+                                     "keyboard", "mouse",   "recoil",  "summary", "power",
+                                     "sim",      "update",  "headset", "music"};
 constexpr const char* kSimActions[] = {"plug", "unplug", "switch-on", "switch-off", "sync-request"};
 constexpr const char* kSimPowerSettings[] = {"battery", "charging", "phone"};
 
@@ -735,6 +739,11 @@ CtlParseResult ParseCommandLine(const std::vector<std::string>& args) {
     request.headset = std::move(headset.changes);
     request.action = request.headset.empty() ? CtlAction::HeadsetGet : CtlAction::HeadsetSet;
     return Done(std::move(request));
+  }
+  if (command.text == "music") {
+    std::vector<std::string> words;
+    for (const Arg& a : after) words.push_back(a.text);
+    return ParseMusicCommand(std::move(request), words);
   }
   // devices, summary
   std::vector<std::string> pos;

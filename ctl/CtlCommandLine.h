@@ -66,6 +66,8 @@ enum class CtlAction {
   UpdateCheck,  // update check
   HeadsetGet,   // headset [show]
   HeadsetSet,   // headset mic|sidetone|eq|voice ...
+  MusicGet,
+  MusicSet,
 };
 
 struct CtlRequest {
@@ -94,6 +96,7 @@ struct CtlRequest {
   std::string what;                                // SimDump; SimPower: the setting
   std::string value;                               // SimPower
   std::map<std::string, std::string> headset;      // HeadsetSet: the bus keys given
+  std::map<std::string, std::string> music;        // MusicSet: "music" on|off, "mode" 0-6
 };
 
 struct CtlParseResult {

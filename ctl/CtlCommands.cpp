@@ -5,6 +5,7 @@
 
 #include "ctl/CtlDeviceSummary.h"
 #include "ctl/CtlHeadsetCommand.h"
+#include "ctl/CtlMusicCommand.h"
 #include "ctl/CtlOutput.h"
 #include "ctl/CtlUpdateCommand.h"
 #include "platform/DeviceBusNames.h"
@@ -370,6 +371,9 @@ int RunRequest(const CtlRequest& request, ICtlBus& bus, std::ostream& out, std::
     case CtlAction::HeadsetGet:
     case CtlAction::HeadsetSet:
       return RunHeadset(request, bus, out, err);
+    case CtlAction::MusicGet:
+    case CtlAction::MusicSet:
+      return RunMusic(request, bus, out, err);
     case CtlAction::Help:
     case CtlAction::Version:
       break;

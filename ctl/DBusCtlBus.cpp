@@ -404,6 +404,16 @@ CtlStatus DBusCtlBus::GetMouseSystemSettings(const std::string& kind,
   return GetTextMap(kind, "GetMouseSystemSettings", out);
 }
 
+CtlStatus DBusCtlBus::GetMusicSettings(const std::string& kind,
+                                       std::map<std::string, std::string>* out) {
+  return GetTextMap(kind, "GetMusicSettings", out);
+}
+
+CtlStatus DBusCtlBus::SetMusicSettings(const std::string& kind,
+                                       const std::map<std::string, std::string>& changes) {
+  return SetTextMap(kind, "SetMusicSettings", changes);
+}
+
 CtlStatus DBusCtlBus::SetMouseSystemSettings(const std::string& kind,
                                              const std::map<std::string, std::string>& changes) {
   return SetTextMap(kind, "SetMouseSystemSettings", changes);

@@ -70,6 +70,10 @@ class DBusCtlBus : public ICtlBus {
   CtlStatus GetPower(const std::string& kind, std::map<std::string, std::string>* out) override;
   CtlStatus GetMouseSystemSettings(const std::string& kind,
                                    std::map<std::string, std::string>* out) override;
+  CtlStatus GetMusicSettings(const std::string& kind,
+                             std::map<std::string, std::string>* out) override;
+  CtlStatus SetMusicSettings(const std::string& kind,
+                             const std::map<std::string, std::string>& changes) override;
   CtlStatus SetMouseSystemSettings(const std::string& kind,
                                    const std::map<std::string, std::string>& changes) override;
   CtlStatus SimPower(const std::string& product, const std::string& setting,

@@ -151,6 +151,15 @@ class ICtlBus {
                                        const std::map<std::string, std::string>& changes) {
     return CtlStatus::Error("org.korvalen.KORVALEN.Error.InvalidArgument", "no headset settings");
   }
+  // Music lighting of the keyboard: "music" (on, off), "mode" (0..6), "capture" (read only).
+  virtual CtlStatus GetMusicSettings(const std::string& kind,
+                                     std::map<std::string, std::string>* out) {
+    return CtlStatus::Error("org.korvalen.KORVALEN.Error.InvalidArgument", "no music lighting");
+  }
+  virtual CtlStatus SetMusicSettings(const std::string& kind,
+                                     const std::map<std::string, std::string>& changes) {
+    return CtlStatus::Error("org.korvalen.KORVALEN.Error.InvalidArgument", "no music lighting");
+  }
 };
 
 }  // namespace korvalen::ctl

@@ -42,6 +42,12 @@ CMarovexKeyboardDevice::CMarovexKeyboardDevice() {
   // The overrides and the user light draw at the keyboard's own LED numbers: on the renderer's
   // frame, through a frame of the base's kind that only the lighting thread touches.
   m_hookFrame.Resize(kFrameLedLimit);
+  m_renderer.SetMusicStep([this](std::span<uint32_t> frame, uint32_t) {
+    KeyboardRenderer::Frame step{};
+    std::copy_n(frame.begin(), std::min(frame.size(), step.size()), step.begin());
+    StepMusicLocked(step);
+    std::copy_n(step.begin(), std::min(frame.size(), step.size()), frame.begin());
+  });
   auto through = [this](void (CMarovexUSBDevice::*run)(uint32_t, LedFrame&)) {
     return [this, run](std::span<uint32_t> frame, uint32_t nowMs) {
       const int n = std::min<int>(static_cast<int>(frame.size()), m_hookFrame.Count());

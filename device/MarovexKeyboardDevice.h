@@ -24,8 +24,10 @@
 #include "device/KeyboardKeyTables.h"
 #include "device/KeyboardParamBlock.h"
 #include "device/MarovexUSBDevice.h"
+#include "lighting/KeyboardMusicSteps.h"
 #include "lighting/KeyboardRenderer.h"
 #include "lighting/LedFrame.h"
+#include "lighting/MusicBandInput.h"
 #include "profile/KeyboardProfiledata.h"
 
 namespace DuiLib {
@@ -162,6 +164,14 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   // Mode 30's colour: the first three values (red, green, blue, each limited to 0..255); up to
   // six are kept.
   void OnAudioColour(const int32_t* values, int count) override;
+  // ---- Music (mode 29; MarovexKeyboardMusic.cpp) ----
+  // Main thread: the band levels of one delivery (the first 25 values); in sub-mode 2 they feed
+  // the beat trigger at once.
+  void OnAudioBands(const int32_t* levels, int count) override;
+  // The music colours; the lighting thread reads them for the music steps.
+  void SetLightColor(uint32_t a, uint32_t b, uint32_t c) override;
+  MusicLightSetting MusicSetting() const;
+  KeyboardMusicState MusicState() const;
   void LightStepSpectrum() override;
   void LightStepFlash() override;
   void LightStepBreathingCycle() override;
@@ -263,6 +273,13 @@ class CMarovexKeyboardDevice : public CMarovexUSBDevice {
   // The custom colours of the current group, by logical key (mode 19 draws them).
   LedFrame m_customColours;
   std::array<std::atomic<int32_t>, 6> m_externalColour{};
+  // Music: the bands from the main thread, the colours as two packed words, and the steps'
+  // state (under the renderer's lock).
+  MusicBandInput m_bandInput;
+  std::array<std::atomic<uint32_t>, 2> m_musicWords{};
+  KeyboardMusicState m_musicState;
+  // Renderer lock held: one music step (the renderer's music hook).
+  void StepMusicLocked(KeyboardRenderer::Frame& frame);
   // Lock held: the running setting, custom colours and external colour into the renderer.
   void SyncRendererLocked();
   // A shown preview is all that sees the renderer's own effect steps.

@@ -213,6 +213,16 @@ class IDeviceApi {
                                              const std::map<std::string, std::string>& changes) {
     return {DeviceApiError::InvalidArgument, "no headset settings"};
   }
+  // Music lighting of the keyboard: "music" (on, off: light mode 29 or the mode before it),
+  // "mode" (the music sub-mode 0..6) and, read only, "capture" (the output being recorded, empty
+  // while none). The other families answer InvalidArgument.
+  virtual DeviceApiResult<std::map<std::string, std::string>> GetMusicSettings(ApiFamily family) {
+    return {{DeviceApiError::InvalidArgument, "no music lighting"}, {}};
+  }
+  virtual DeviceApiStatus SetMusicSettings(ApiFamily family,
+                                           const std::map<std::string, std::string>& changes) {
+    return {DeviceApiError::InvalidArgument, "no music lighting"};
+  }
 };
 
 }  // namespace korvalen

@@ -8,6 +8,8 @@ AudioLightSetting AudioLightSetting::FromJson(const Json::Value& object) {
   AudioLightSetting s;
   if (!object.isObject()) return s;
   s.audioMode = JsonByte(JsonMember(object, "AudioMode"));
+  // Seven music modes exist; a damaged or foreign profile's other value draws as the first.
+  if (s.audioMode > kMaxAudioMode) s.audioMode = 0;
   s.bkRed = JsonByte(JsonMember(object, "BkColorR"));
   s.bkGreen = JsonByte(JsonMember(object, "BkColorG"));
   s.bkBlue = JsonByte(JsonMember(object, "BkColorB"));

@@ -8,6 +8,8 @@
 namespace korvalen {
 
 struct AudioLightSetting {
+  static constexpr uint8_t kMaxAudioMode = 6;
+
   uint8_t audioMode = 0;   // "AudioMode"
   uint8_t bkRed = 0;       // "BkColorR"
   uint8_t bkGreen = 0;     // "BkColorG"
@@ -19,7 +21,8 @@ struct AudioLightSetting {
   uint8_t colorType = 0;   // 0/1, "ColorTypeFlags"
 
   // A stored section always reads with colour type 1 (the foreground colour is edited first,
-  // whatever was edited last); anything but an object reads as all zero.
+  // whatever was edited last); anything but an object reads as all zero, and a music mode above
+  // 6 as 0.
   static AudioLightSetting FromJson(const Json::Value& object);
   Json::Value ToJson() const;
 

@@ -12,6 +12,7 @@ PACKAGES=(
   dbus dbus-x11 xvfb xauth xdotool x11-utils
   fonts-noto-cjk fonts-noto-core fonts-liberation2 fonts-wqy-microhei fonts-dejavu-core
   clang-format python3 openssl
+  pulseaudio pulseaudio-utils libpulse-dev libfftw3-dev
 )
 
 missing=()

@@ -366,6 +366,14 @@ void DBusDeviceObject::SetHeadsetSettings(const QMap<QString, QString>& changes)
   Answer(m_api.SetHeadsetSettings(m_family, StdMap(changes)));
 }
 
+QMap<QString, QString> DBusDeviceObject::GetMusicSettings() {
+  return TextMap(m_api.GetMusicSettings(m_family));
+}
+
+void DBusDeviceObject::SetMusicSettings(const QMap<QString, QString>& changes) {
+  Answer(m_api.SetMusicSettings(m_family, StdMap(changes)));
+}
+
 QMap<QString, QString> DBusDeviceObject::TextMap(
     const DeviceApiResult<std::map<std::string, std::string>>& result) {
   QMap<QString, QString> out;

@@ -127,6 +127,8 @@ class DBusDeviceObject : public QObject, protected QDBusContext {
   void SetMouseSystemSettings(const QMap<QString, QString>& changes);
   QMap<QString, QString> GetHeadsetSettings();
   void SetHeadsetSettings(const QMap<QString, QString>& changes);
+  QMap<QString, QString> GetMusicSettings();
+  void SetMusicSettings(const QMap<QString, QString>& changes);
 
  private:
   // Answers the caller with the status's error; false when there was one.

@@ -174,7 +174,10 @@ inline std::string FuzzWriteAndCheck(CBasicProfiledata& p, CBasicProfiledata& ch
   check.SetProfilePath(path);
   check.LoadDocument(path);
   if (!(check.GetLightInfo() == light)) return "light info differs";
-  if (!(check.GetAudioLightInfo() == audio)) return "audio light info differs";
+  // A music mode outside 0..6 reads back as 0.
+  AudioLightSetting audioRead = audio;
+  if (audioRead.audioMode > AudioLightSetting::kMaxAudioMode) audioRead.audioMode = 0;
+  if (!(check.GetAudioLightInfo() == audioRead)) return "audio light info differs";
   const std::vector<KeyAssignmentRecord> read = check.GetKeyList();
   if (read.size() < keys.size()) return "key list shorter";
   for (size_t i = 0; i < keys.size(); ++i) {

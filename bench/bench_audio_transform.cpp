@@ -1,0 +1,59 @@
+// The music spectrum's transform against FFTW on the same 1024 samples: our fixed-size radix-2
+// FFT with recurrence twiddles, and FFTW's measured real-input plan, magnitudes included.
+
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "audio/SpectrumTransform.h"
+
+namespace {
+
+using korvalen::SpectrumTransform;
+
+SpectrumTransform::Samples MusicLikeSamples() {
+  SpectrumTransform::Samples s{};
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i);
+    s[i] = static_cast<int16_t>(6000 * std::sin(2 * std::numbers::pi * 32 * t / 1024) +
+                                3000 * std::sin(2 * std::numbers::pi * 181.5 * t / 1024) +
+                                800 * std::sin(2 * std::numbers::pi * 420 * t / 1024));
+  }
+  return s;
+}
+
+void BM_OurTransform(benchmark::State& state) {
+  const auto samples = MusicLikeSamples();
+  SpectrumTransform transform;
+  SpectrumTransform::Frame frame{};
+  for (auto _ : state) {
+    transform.Run(samples);
+    transform.Magnitudes(frame);
+    benchmark::DoNotOptimize(frame.data());
+  }
+}
+BENCHMARK(BM_OurTransform);
+
+void BM_Fftw(benchmark::State& state) {
+  const auto samples = MusicLikeSamples();
+  double* in = fftw_alloc_real(SpectrumTransform::kSize);
+  fftw_complex* out = fftw_alloc_complex(SpectrumTransform::kSize / 2 + 1);
+  fftw_plan plan = fftw_plan_dft_r2c_1d(SpectrumTransform::kSize, in, out, FFTW_MEASURE);
+  SpectrumTransform::Frame frame{};
+  for (auto _ : state) {
+    for (size_t i = 0; i < samples.size(); ++i) in[i] = samples[i];
+    fftw_execute(plan);
+    for (size_t k = 1; k < frame.size(); ++k)
+      frame[k] = korvalen::SpectrumMagnitude(out[k][0], out[k][1]);
+    benchmark::DoNotOptimize(frame.data());
+  }
+  fftw_destroy_plan(plan);
+  fftw_free(out);
+  fftw_free(in);
+}
+BENCHMARK(BM_Fftw);
+
+}  // namespace
