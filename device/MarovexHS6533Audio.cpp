@@ -19,8 +19,10 @@ int ClampLevel(int level) {
 }
 
 int32_t LevelOf(float scalar) {
-  // Truncated, as the slider shows it; a library value outside 0..1 still gives a slider value.
-  return std::clamp(static_cast<int32_t>(scalar * 100.0f), 0, 100);
+  // Rounded: 0.57 is stored as 0.5699999 and must come back as the 57 that was set. A library
+  // value outside 0..1 still gives a slider value.
+  if (!std::isfinite(scalar)) return 0;
+  return static_cast<int32_t>(std::lround(std::clamp(scalar, 0.0f, 1.0f) * 100.0f));
 }
 }  // namespace
 

@@ -186,6 +186,17 @@ TEST_F(HeadsetPanelTest, ConnectStartsTheLibraryWritesItsDefaultsAndReadsItsStat
   EXPECT_EQ(magic->SelectedMagicOption(), 4);
 }
 
+// The library keeps levels as fractions: read back they round to the slider value that was set
+// (0.57 is 0.5699999 as a float; truncating it lost a step).
+TEST_F(HeadsetPanelTest, LevelsReadFromTheLibraryRoundToTheSliderStep) {
+  fake.SetValue("C", "VolumeScalarControl", "0.57");
+  fake.SetValue("C", "GetAAMaxVol", "0");
+  fake.SetValue("C", "AAVolumeScalarControl", "1.7");
+  Start();
+  EXPECT_EQ(headset->Settings().micInValue, 57);
+  EXPECT_EQ(headset->Settings().micMonitorValue, 100) << "a value past 1 is the top of the slider";
+}
+
 TEST_F(HeadsetPanelTest, MicrophoneSideToneAndVoiceChangerCallsAndSettings) {
   Start();
   fake.TakeCalls();
