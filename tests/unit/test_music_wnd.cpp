@@ -199,9 +199,19 @@ TEST_F(MainWindowMusicWndTest, StartUpSeedsTheFileAndTheButtonOpensOneEditor) {
     EXPECT_EQ(window->MusicWindow(), music->GetHWND());
     // A second click while it is open opens no second editor.
     window->GetPaintManager().SendNotify(button, DUI_MSGTYPE_CLICK);
-    // The language change reaches it (it answers by laying out again).
-    EXPECT_EQ(SendMessage(music->GetHWND(), MusicWnd::kLanguageMessage, 0, 0), 0);
+    // A language change on the main window reaches it: it lays out again in the new texts.
+    CControlUI* root = music->GetPaintManager().GetRoot();
+    music->GetPaintManager().UpdateLayout();
+    ASSERT_FALSE(root->IsUpdateNeeded());
     CControlUI* tab = music->GetPaintManager().FindControl("audio_select_tab4");
+    SendMessage(window->GetHWND(), CMainWnd::kLanguageChangedMessage, 0, 0);  // Chinese
+    EXPECT_TRUE(root->IsUpdateNeeded());
+    EXPECT_EQ(std::string(tab->GetText()), "风格四");
+    // The message the main window forwards asks for the same on its own.
+    music->GetPaintManager().UpdateLayout();
+    ASSERT_FALSE(root->IsUpdateNeeded());
+    SendMessage(music->GetHWND(), MusicWnd::kLanguageMessage, 0, 0);
+    EXPECT_TRUE(root->IsUpdateNeeded());
     static_cast<COptionUI*>(tab->GetInterface("Option"))->Selected(true);
     music->GetPaintManager().SendNotify(music->GetPaintManager().FindControl("okbtn"),
                                         DUI_MSGTYPE_CLICK);
