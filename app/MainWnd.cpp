@@ -132,7 +132,8 @@ void CMainWnd::OnCaptionClick(TNotifyUI& msg) {
     DuiLib::SendMessage(GetHWND(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
   } else if (!OnUpdateClick(name) && !OnRecoilClick(*this, name) && !OnMacroClick(name) &&
              !OnProfileClick(name) && !OnKeySetClick(msg) && !OnMouseClick(name) &&
-             !OnKeyboardClick(name) && !OnLightingClick(msg) && !OnHeadsetClick(*this, name)) {
+             !OnKeyboardClick(name) && !OnLightingClick(msg) && !OnHeadsetClick(*this, name) &&
+             !OnMusicWndClick(name)) {
     NotifyPump(msg);
   }
 }
@@ -163,6 +164,7 @@ void CMainWnd::OnWindowInit() {
     m_screenWidth = screen.cx;
     m_screenHeight = screen.cy;
   }
+  LoadMusicStyles();
   CreateInitialPanels();
   if (!m_startHidden) ShowWindow(true, true);
   StartWorkers();
@@ -234,6 +236,8 @@ void CMainWnd::OnShutdown() {
   DebugLog("退出测试");
   if (HWND settings = SettingsWindow()) settings->DestroyWindow();
   m_setWnd = nullptr;
+  // Ends the editor's modal loop; its edits are dropped.
+  if (HWND music = MusicWindow()) music->DestroyWindow();
   ShowWindow(false, false);
   StopWorkers();
   StopMusicCapture();
@@ -325,6 +329,7 @@ void CMainWnd::ApplyLanguage(int index) {
       if (CKeySetControlUI* panel = KeySetPanelOf(device)) panel->RetranslateKeyName();
   StoreLanguageId(entry.id);
   m_pm.Invalidate();
+  if (HWND music = MusicWindow()) DuiLib::SendMessage(music, kLanguageChangedMessage, 0, 0);
   m_pm.NeedUpdate();
   if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
 }

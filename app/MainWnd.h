@@ -15,6 +15,7 @@
 #include "app/ProfileRouting.h"
 #include "app/SettingsStore.h"
 #include "audio/AudioMessageReceiver.h"
+#include "audio/AudioStyleFile.h"
 #include "audio/BandReducer.h"
 #include "common/StopEvents.h"
 #include "lighting/LightEffectState.h"
@@ -305,6 +306,19 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   // list order (only the keyboard takes them).
   std::vector<CMarovexUSBDevice*> ListedDevices() const;
 
+  // ---- Music style editor (MainWndMusicWnd.cpp) ----
+  // Runs the editor modally unless it is open (then it comes to the front).
+  void OpenMusicWindow();
+  // The open editor, or null.
+  DuiLib::HWND MusicWindow() const;
+  // "music_setting_btn"; false for other controls.
+  bool OnMusicWndClick(const std::string& name);
+  // Reads the per-user "AudioFile.json", seeding it from the defaults when it has no record.
+  void LoadMusicStyles();
+  // Writes the record to the per-user file, as the editor's "okbtn" does; false when it cannot.
+  bool StoreMusicStyles(const CAudioStyleInfo& styles);
+  const CAudioStyleInfo& MusicStyles() const { return m_musicStyles; }
+
  protected:
   void WireMusic();
   LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
@@ -411,6 +425,9 @@ class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::IQueryControlText
   DuiLib::HWND m_macroMenu = nullptr;
   // Settings window and update check.
   DuiLib::HWND m_setWnd = nullptr;
+  // The music style editor while its modal loop runs, and the style record.
+  DuiLib::HWND m_musicWnd = nullptr;
+  CAudioStyleInfo m_musicStyles;
   std::shared_ptr<IHttpClient> m_updateClient;
   std::optional<std::string> m_updateBaseUrl;
   IProgramLauncher* m_launcher = nullptr;

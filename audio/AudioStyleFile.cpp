@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/DebugLog.h"
 #include "common/FileUtils.h"
 
 namespace korvalen {
@@ -20,9 +21,15 @@ std::string ChannelKey(int channel, int i) {
 }
 
 uint8_t Limited(const Json::Value& v, int max) {
-  if (!v.isIntegral() || v.isBool()) return 0;
+  if (v.isUInt64() && !v.isInt64()) return static_cast<uint8_t>(max);  // above any int64
+  if (!v.isInt64() || v.isBool()) return 0;
   const Json::Int64 n = v.asInt64();
   return static_cast<uint8_t>(std::clamp<Json::Int64>(n, 0, max));
+}
+
+// `key` of an object; null for anything else, where indexing would throw.
+Json::Value Member(const Json::Value& v, const char* key) {
+  return v.isObject() ? v[key] : Json::Value();
 }
 
 }  // namespace
@@ -33,18 +40,22 @@ const char* DefaultStyleName(int index) {
 }
 
 CAudioStyleInfo LoadAudioStyles(const std::string& userPath, const std::string& defaultPath) {
-  Json::Value device = LoadJsonFile(userPath)["Device"];
+  Json::Value device = Member(LoadJsonFile(userPath), "Device");
   if (device.isNull()) {
     const Json::Value seed = LoadJsonFile(defaultPath);
     if (seed.isObject()) SaveJsonFile(userPath, seed);
-    device = seed["Device"];
+    device = Member(seed, "Device");
   }
   CAudioStyleInfo styles;
-  if (!device.isObject() || !device["AudioLightInfo"].isObject()) return styles;
-  const Json::Value& info = device["AudioLightInfo"];
+  const Json::Value info = Member(device, "AudioLightInfo");
+  if (!info.isObject()) {
+    if (!info.isNull() || !device.isObject())
+      DebugLog("%s: no music styles in it, the styles are empty\n", userPath.c_str());
+    return styles;
+  }
   const Json::Value& selected = info["nAudioStyle"];
   // A selected style outside the four reads as the first.
-  styles.selected = selected.isIntegral() && selected.asInt64() >= 0 &&
+  styles.selected = selected.isInt64() && !selected.isBool() && selected.asInt64() >= 0 &&
                             selected.asInt64() < CAudioStyleInfo::kStyles
                         ? static_cast<uint8_t>(selected.asInt())
                         : 0;
@@ -61,7 +72,10 @@ CAudioStyleInfo LoadAudioStyles(const std::string& userPath, const std::string& 
 bool SaveAudioStyles(const std::string& userPath, const CAudioStyleInfo& styles) {
   Json::Value root = LoadJsonFile(userPath);
   if (!root.isObject()) root = Json::Value(Json::objectValue);
+  // Members of the wrong type are replaced rather than indexed (which would throw).
+  if (!root["Device"].isObject()) root["Device"] = Json::Value(Json::objectValue);
   Json::Value& info = root["Device"]["AudioLightInfo"];
+  if (!info.isObject()) info = Json::Value(Json::objectValue);
   info["nAudioStyle"] = styles.selected;
   for (int i = 0; i < CAudioStyleInfo::kStyles; ++i) {
     info[NameKey(i)] = styles.names[static_cast<size_t>(i)];

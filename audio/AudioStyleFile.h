@@ -8,6 +8,8 @@
 
 namespace korvalen {
 
+inline constexpr const char* kAudioStyleFileName = "AudioFile.json";
+
 struct CAudioStyleInfo {
   static constexpr int kStyles = 4;
   static constexpr uint8_t kMaxChannel = 9;

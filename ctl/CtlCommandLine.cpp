@@ -123,6 +123,9 @@ constexpr UsageLine kUsage[] = {
     {"music", "", "[--json] music keyboard [on|off | mode 0-6]",
      "music lighting from what the computer plays: on (light mode 29) or off (the mode before), "
      "the music mode; without more prints them and the output being recorded"},
+    {"music", "style", "[--json] music keyboard style [1-4] [--name TEXT] [--colour R,G,B]",
+     "the music styles: selects a style (1-4) and sets its name (empty: the default name) and "
+     "colour (each 0-9); without more prints them"},
 };
 
 constexpr const char* kCommands[] = {"devices",  "profile", "light",   "key",     "macro",

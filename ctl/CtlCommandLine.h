@@ -93,10 +93,12 @@ struct CtlRequest {
   std::map<std::string, std::string> mouseSystem;  // MouseSystemSet: only the keys given
   std::string simAction;                           // SimApply
   std::string product;                             // SimApply, SimDumps, SimDump
-  std::string what;                                // SimDump; SimPower: the setting
+  std::string what;                                // SimDump; SimPower: the setting;
+                                                   // MusicGet: "style" prints the styles
   std::string value;                               // SimPower
   std::map<std::string, std::string> headset;      // HeadsetSet: the bus keys given
-  std::map<std::string, std::string> music;        // MusicSet: "music" on|off, "mode" 0-6
+  std::map<std::string, std::string> music;        // MusicSet: "music" on|off, "mode" 0-6,
+                                                   // "style", "style-name", "style-colour"
 };
 
 struct CtlParseResult {

@@ -1,5 +1,6 @@
 // The music styles file: seeded from the default copy, read with its values kept in range, and
-// saved into the per-user file without losing the rest of it.
+// saved into the per-user file without losing the rest of it; broken or wrongly typed files read
+// as defaults and can be saved over.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <fstream>
 
 #include "audio/AudioStyleFile.h"
+#include "common/DebugLog.h"
 #include "common/FileUtils.h"
 
 namespace korvalen::test {
@@ -55,6 +57,47 @@ TEST_F(AudioStyleFileTest, SavesIntoThePerUserFile) {
   // No "AudioLightInfo" at all: an empty record.
   Write(user_, R"({"Device": {}})");
   EXPECT_EQ(LoadAudioStyles(user_, defaults_), CAudioStyleInfo{});
+}
+
+TEST_F(AudioStyleFileTest, BrokenOrWronglyTypedFilesReadAsDefaultsAndAreReported) {
+  Write(defaults_, R"({"Device": {"AudioLightInfo": {"nAudioStyle": 1, "nStyleR1": 4}}})");
+  CAudioStyleInfo seeded;
+  seeded.selected = 1;
+  seeded.colours[1] = {4, 0, 0};
+  CAudioStyleInfo wrongTypes;
+  wrongTypes.colours[0] = {0, 9, 0};  // 2^64-1 is above 9
+  struct Case {
+    const char* text;
+    CAudioStyleInfo expected;
+    const char* logged;
+  };
+  const Case cases[] = {
+      // Unreadable, or no "Device" to take: seeded from the defaults.
+      {"{ not json", seeded, "LoadJsonFile"},
+      {"[1, 2]", seeded, nullptr},
+      {R"({"Device": null})", seeded, nullptr},
+      // A "Device" or "AudioLightInfo" that is no object: an empty record.
+      {R"({"Device": "x"})", CAudioStyleInfo{}, "no music styles"},
+      {R"({"Device": {"AudioLightInfo": [1]}})", CAudioStyleInfo{}, "no music styles"},
+      // Values of the wrong type read as zero, or empty names.
+      {R"({"Device": {"AudioLightInfo": {"nAudioStyle": "2", "nStyleName1": 5, "nStyleR0": "9",
+          "nStyleG0": 18446744073709551615, "nStyleB0": 2.5, "nStyleR1": true,
+          "nStyleG1": {}}}})",
+       wrongTypes, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Write(user_, c.text);
+    DebugLogCapture log;
+    EXPECT_EQ(LoadAudioStyles(user_, defaults_), c.expected);
+    if (c.logged) EXPECT_TRUE(log.Contains(c.logged));
+    // Saving repairs the file.
+    Write(user_, c.text);
+    CAudioStyleInfo styles;
+    styles.names[2] = "x";
+    ASSERT_TRUE(SaveAudioStyles(user_, styles));
+    EXPECT_EQ(LoadAudioStyles(user_, defaults_), styles);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "app/DeviceApi.h"
 #include "app/MainWnd.h"
+#include "audio/AudioStyleFile.h"
+#include "common/DataFolders.h"
 #include "ctl/CtlCommandLine.h"
 #include "ctl/CtlMusicCommand.h"
 #include "device/DeviceFamilies.h"
@@ -85,6 +87,50 @@ TEST_F(DeviceApiMusicTest, RefusedCallsChangeNothing) {
             DeviceApiError::NotPresent);
 }
 
+TEST_F(DeviceApiMusicTest, StylesAreReadAndSetThroughTheStyleFile) {
+  const std::string file = UserDataFolder() + kAudioStyleFileName;
+  auto got = api->GetMusicSettings(ApiFamily::Keyboard);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(got.value["style"], "1");
+  EXPECT_EQ(got.value["style-name-2"], "第二组");
+  EXPECT_EQ(got.value["style-colour-1"], "9,0,0");
+
+  ASSERT_TRUE(
+      api->SetMusicSettings(ApiFamily::Keyboard,
+                            {{"style", "3"}, {"style-name", "Treble"}, {"style-colour", "1,2,9"}})
+          .ok());
+  CAudioStyleInfo saved = LoadAudioStyles(file, "");
+  EXPECT_EQ(saved.selected, 2);
+  EXPECT_EQ(saved.names[2], "Treble");
+  EXPECT_EQ(saved.colours[2], (std::array<uint8_t, 3>{1, 2, 9}));
+  EXPECT_EQ(saved.colours[0], (std::array<uint8_t, 3>{9, 0, 0}));
+  got = api->GetMusicSettings(ApiFamily::Keyboard);
+  EXPECT_EQ(got.value["style"], "3");
+  EXPECT_EQ(got.value["style-name-3"], "Treble");
+  EXPECT_EQ(got.value["style-colour-3"], "1,2,9");
+  // Without a style the selected one is changed; an empty name is the default name.
+  ASSERT_TRUE(api->SetMusicSettings(ApiFamily::Keyboard, {{"style-name", ""}}).ok());
+  EXPECT_EQ(LoadAudioStyles(file, "").names[2], "第三组");
+
+  // Bad values change nothing, the good ones given with them included.
+  saved = LoadAudioStyles(file, "");
+  const std::map<std::string, std::string> refused[] = {
+      {{"style", "0"}},
+      {{"style", "5"}},
+      {{"style", "x"}},
+      {{"style-colour", "10,0,0"}},
+      {{"style-colour", "1,2"}},
+      {{"style-colour", "1,2,3,4"}},
+      {{"style", "2"}, {"style-colour", "-1,0,0"}},
+  };
+  for (const auto& changes : refused) {
+    SCOPED_TRACE(::testing::PrintToString(changes));
+    EXPECT_EQ(api->SetMusicSettings(ApiFamily::Keyboard, changes).error,
+              DeviceApiError::InvalidArgument);
+    EXPECT_EQ(LoadAudioStyles(file, ""), saved);
+  }
+}
+
 TEST(CtlMusicCommand, ParsesOnOffModeAndRefusesTheRest) {
   using ctl::CtlAction;
   struct Case {
@@ -105,6 +151,24 @@ TEST(CtlMusicCommand, ParsesOnOffModeAndRefusesTheRest) {
       {{"music", "keyboard", "on", "now"}, false, {}, {}},
       {{"music"}, false, {}, {}},
       {{"music", "phone", "on"}, false, {}, {}},
+      {{"music", "keyboard", "style"}, true, CtlAction::MusicGet, {}},
+      {{"music", "keyboard", "style", "2", "--name", "Bass", "--colour", "1,0,9"},
+       true,
+       CtlAction::MusicSet,
+       {{"style", "2"}, {"style-name", "Bass"}, {"style-colour", "1,0,9"}}},
+      {{"music", "keyboard", "style", "4", "--name", ""},
+       true,
+       CtlAction::MusicSet,
+       {{"style", "4"}, {"style-name", ""}}},
+      {{"music", "keyboard", "style", "--colour", "0,0,0"},
+       true,
+       CtlAction::MusicSet,
+       {{"style-colour", "0,0,0"}}},
+      {{"music", "keyboard", "style", "5"}, false, {}, {}},
+      {{"music", "keyboard", "style", "1", "--colour", "10,0,0"}, false, {}, {}},
+      {{"music", "keyboard", "style", "1", "--name"}, false, {}, {}},
+      {{"music", "keyboard", "style", "1", "2"}, false, {}, {}},
+      {{"music", "keyboard", "style", "1", "--size", "3"}, false, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -117,6 +181,14 @@ TEST(CtlMusicCommand, ParsesOnOffModeAndRefusesTheRest) {
   }
   EXPECT_EQ(ctl::FormatMusic({{"music", "on"}, {"mode", "2"}, {"capture", ""}}, false),
             "music: on\nmode: 2\ncapture: -\n");
+  EXPECT_EQ(ctl::FormatMusic({{"music", "on"},
+                              {"style", "2"},
+                              {"style-name-1", "Bass"},
+                              {"style-colour-1", "9,0,0"},
+                              {"style-name-2", ""},
+                              {"style-colour-2", "0,0,9"}},
+                             false, true),
+            "style: 2\n1: 9,0,0 Bass\n2: 0,0,9 -\n");
 }
 
 }  // namespace
