@@ -6,6 +6,7 @@
 
 #include "app/HeadsetRouting.h"
 #include "app/MainWnd.h"
+#include "common/TextCompare.h"
 #include "device/DeviceType.h"
 #include "device/MarovexHS6533Device.h"
 #include "ui/MsgWnd.h"
@@ -19,18 +20,6 @@ namespace korvalen {
 using namespace DuiLib;
 
 namespace {
-
-// The decimal number after `prefix` (compared without case), or -1.
-int IndexAfter(std::string_view name, std::string_view prefix) {
-  if (name.size() <= prefix.size() || !EqualsNoCase(name.substr(0, prefix.size()), prefix))
-    return -1;
-  int value = 0;
-  for (char c : name.substr(prefix.size())) {
-    if (c < '0' || c > '9' || value > 1000) return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
 
 int SliderValue(CControlUI* control) {
   auto* slider = control ? static_cast<CSliderUI*>(control->GetInterface("Slider")) : nullptr;
@@ -90,9 +79,9 @@ bool OnHeadsetNotify(CMainWnd& window, TNotifyUI& msg) {
   const bool select = msg.sType == DUI_MSGTYPE_SELECTCHANGED;
   const bool value = msg.sType == DUI_MSGTYPE_VALUECHANGED;
   const bool item = msg.sType == DUI_MSGTYPE_ITEMSELECT;
-  const int preset = select ? IndexAfter(name, "6533_eq_option_") : -1;
-  const int band = value ? IndexAfter(name, "6533_eq_hz_slider_") : -1;
-  const int magic = select ? IndexAfter(name, "magic_option_") : -1;
+  const int preset = select ? IndexAfterPrefix(name, "6533_eq_option_") : -1;
+  const int band = value ? IndexAfterPrefix(name, "6533_eq_hz_slider_") : -1;
+  const int magic = select ? IndexAfterPrefix(name, "magic_option_") : -1;
   const bool combo = item && EqualsNoCase(name, "custom_eq_name_combo");
   const bool micLevel = value && EqualsNoCase(name, "6533_MicIn_slider");
   const bool micOption = select && EqualsNoCase(name, "6533_MicIn_option");

@@ -8,6 +8,7 @@
 #include "app/MainWnd.h"
 #include "app/RecoilMessages.h"
 #include "app/RecoilRouting.h"
+#include "common/TextCompare.h"
 #include "device/DeviceType.h"
 #include "device/MarovexMouseDevice.h"
 #include "ui/MsgWnd.h"
@@ -23,18 +24,6 @@ namespace {
 
 constexpr const char* kRecoilFileFilter = "Shoot Files(*.shoot)";
 constexpr const char* kRecoilFilePattern = "*.shoot;";
-
-// The decimal number after `prefix` (compared without case), or -1.
-int IndexAfter(std::string_view name, std::string_view prefix) {
-  if (name.size() <= prefix.size() || !EqualsNoCase(name.substr(0, prefix.size()), prefix))
-    return -1;
-  int value = 0;
-  for (char c : name.substr(prefix.size())) {
-    if (c < '0' || c > '9' || value > 1000) return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
 
 std::optional<std::string> AskRecoilFile(CMainWnd& window, bool save) {
   IUiHost* host = GetUiHost();
@@ -101,8 +90,8 @@ bool OnRecoilNotify(CMainWnd& window, TNotifyUI& msg) {
   const std::string name = msg.pSender->GetName();
   const bool select = msg.sType == DUI_MSGTYPE_SELECTCHANGED;
   const bool leave = msg.sType == DUI_MSGTYPE_KILLFOCUS;
-  const int gun = select ? IndexAfter(name, "shoot_gun_op_") : -1;
-  const int bullet = select ? IndexAfter(name, "bullet_op_") : -1;
+  const int gun = select ? IndexAfterPrefix(name, "shoot_gun_op_") : -1;
+  const int bullet = select ? IndexAfterPrefix(name, "bullet_op_") : -1;
   const bool xCheck = select && EqualsNoCase(name, "bullet_x_check");
   const bool yCheck = select && EqualsNoCase(name, "bullet_y_check");
   const bool edit =

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "common/DebugLog.h"
+#include "common/TextCompare.h"
 #include "device/MarovexMouseDevice.h"
 #include "device/MouseSystemPage.h"
 #include "platform/IDesktopMouseSettings.h"
@@ -23,18 +24,6 @@ namespace {
 IDesktopMouseSettings* g_testDesktop = nullptr;
 
 enum class Change { PointerSpeed, PointerPrecision, Scroll, DoubleClick };
-
-// The decimal number after `prefix` in `name` (compared without regard to case), or -1.
-int IndexAfter(const std::string& name, std::string_view prefix) {
-  if (name.size() <= prefix.size() || name.size() > prefix.size() + 4) return -1;
-  if (!EqualsNoCase(std::string_view(name).substr(0, prefix.size()), prefix)) return -1;
-  int n = 0;
-  for (size_t i = prefix.size(); i < name.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
-    n = n * 10 + (name[i] - '0');
-  }
-  return n;
-}
 
 // Takes the changed control's value into the profile's system settings, keeping every other
 // field (the report rate included), saves the profile and hands the value to the desktop. Nothing
@@ -150,7 +139,7 @@ bool RouteMouseSystemNotify(CMarovexUSBDevice* active, TNotifyUI& msg, bool* cha
   const std::string name = msg.pSender->GetName();
   CMarovexMouseDevice* mouse = AsMouse(active);
   if (msg.sType == DUI_MSGTYPE_CLICK) {
-    const int n = IndexAfter(name, "windowdeviceset_");
+    const int n = IndexAfterPrefix(name, "windowdeviceset_");
     if (n < 0) return false;
     IDesktopMouseSettings* desktop = ProgramDesktopMouseSettings();
     if (!desktop || !desktop->OpenSettingsPanel(n))
@@ -164,14 +153,14 @@ bool RouteMouseSystemNotify(CMarovexUSBDevice* active, TNotifyUI& msg, bool* cha
   static constexpr const char* kNames[] = {"pointer_precision_check", "scrolls_page_check",
                                            "pointer_speed_slider", "scroll_speed_slider",
                                            "double_click_slider"};
-  const bool pageSelector = IndexAfter(name, "mouse_device_seting_option_") >= 0;
+  const bool pageSelector = IndexAfterPrefix(name, "mouse_device_seting_option_") >= 0;
   const bool setting = std::any_of(std::begin(kNames), std::end(kNames),
                                    [&](const char* n) { return EqualsNoCase(name, n); });
   if (!pageSelector && !setting) return false;
   desktop = ProgramDesktopMouseSettings();
   CMouseSystemPage page(mouse);
   if (msg.sType == DUI_MSGTYPE_SELECTCHANGED) {
-    const int n = IndexAfter(name, "mouse_device_seting_option_");
+    const int n = IndexAfterPrefix(name, "mouse_device_seting_option_");
     if (n >= 0) {
       page.SelectSettingsPage(n);
       ShowDesktopOffers(page, desktop);

@@ -34,22 +34,24 @@ void SpectrumTransform::Run(const Samples& samples) {
     const double alpha = 2 * s * s;
     const double beta = std::sin(theta);
     const int half = b / 2;
-    for (int block = 0; block < kSize; block += b) {
-      double wr = 1.0, wi = 0.0;
-      for (int j = 0; j < half; ++j) {
+    // Each twiddle serves the same butterfly of every block, so it is stepped once per position
+    // rather than once per block (the values are the same either way).
+    double wr = 1.0, wi = 0.0;
+    for (int j = 0; j < half; ++j) {
+      for (int block = 0; block < kSize; block += b) {
         std::complex<double>& u = m_out[static_cast<size_t>(block + j)];
         std::complex<double>& l = m_out[static_cast<size_t>(block + j + half)];
         const double tr = wr * l.real() - wi * l.imag();
         const double ti = wr * l.imag() + wi * l.real();
         l = {u.real() - tr, u.imag() - ti};
         u = {u.real() + tr, u.imag() + ti};
-        // Both parts from the old twiddle: taking the new real part into the imaginary one turns
-        // the rotation into a spiral and the higher bins drift.
-        const double nr = wr - (alpha * wr + beta * wi);
-        const double ni = wi - (alpha * wi - beta * wr);
-        wr = nr;
-        wi = ni;
       }
+      // Both parts from the old twiddle: taking the new real part into the imaginary one turns
+      // the rotation into a spiral and the higher bins drift.
+      const double nr = wr - (alpha * wr + beta * wi);
+      const double ni = wi - (alpha * wi - beta * wr);
+      wr = nr;
+      wi = ni;
     }
   }
 }

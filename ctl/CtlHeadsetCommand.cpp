@@ -1,8 +1,7 @@
 #include "ctl/CtlHeadsetCommand.h"
 
-#include <json/json.h>
-
 #include "ctl/CtlCommands.h"
+#include "ctl/CtlOutput.h"
 
 namespace korvalen::ctl {
 
@@ -85,26 +84,10 @@ CtlHeadsetParse ParseHeadsetWords(const std::vector<std::string>& words) {
 }
 
 std::string FormatHeadset(const std::map<std::string, std::string>& settings, bool json) {
-  if (json) {
-    Json::Value root(Json::objectValue);
-    for (const auto& [key, value] : settings) root[key] = value;
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "  ";
-    return Json::writeString(builder, root) + "\n";
-  }
-  static const char* const kOrder[] = {"mic-level", "mic-mute", "sidetone", "sidetone-mute",
-                                       "eq",        "eq-curve", "eq-bands", "eq-curves",
-                                       "voice",     "library",  "hardware"};
-  std::map<std::string, std::string> rest = settings;
-  std::string out;
-  for (const char* key : kOrder) {
-    auto it = rest.find(key);
-    if (it == rest.end()) continue;
-    out += it->first + ": " + it->second + "\n";
-    rest.erase(it);
-  }
-  for (const auto& [key, value] : rest) out += key + ": " + value + "\n";
-  return out;
+  return FormatTextMap(settings,
+                       {"mic-level", "mic-mute", "sidetone", "sidetone-mute", "eq", "eq-curve",
+                        "eq-bands", "eq-curves", "voice", "library", "hardware"},
+                       json);
 }
 
 int RunHeadset(const CtlRequest& request, ICtlBus& bus, std::ostream& out, std::ostream& err) {

@@ -49,7 +49,8 @@ std::string OrDash(const std::string& s) {
   return s.empty() ? "-" : s;
 }
 
-// Text: "key: value", the keys of `order` first, then the rest; JSON: an object.
+}  // namespace
+
 std::string FormatTextMap(const std::map<std::string, std::string>& map,
                           const std::vector<const char*>& order, bool json) {
   if (json) {
@@ -68,8 +69,6 @@ std::string FormatTextMap(const std::map<std::string, std::string>& map,
   for (const auto& [key, value] : rest) out += key + ": " + value + "\n";
   return out;
 }
-
-}  // namespace
 
 std::string FormatDevices(const std::vector<CtlDeviceState>& devices, bool json) {
   if (json) {

@@ -40,6 +40,9 @@ std::string FormatKeyboardSettings(const CtlKeyboardSettings& settings, bool jso
 std::string FormatMouseSettings(const CtlKeyboardSettings& settings, bool json);
 std::string FormatPower(const std::map<std::string, std::string>& power, bool json);
 std::string FormatMouseSystem(const std::map<std::string, std::string>& settings, bool json);
+// Text: "key: value", the keys of `order` first, then the rest; JSON: an object.
+std::string FormatTextMap(const std::map<std::string, std::string>& map,
+                          const std::vector<const char*>& order, bool json);
 // A list of names: one a line, or a JSON array.
 std::string FormatNames(const std::vector<std::string>& names, bool json);
 // The name a call returned (add, copy, import): as it stands, or {"name": ...}.

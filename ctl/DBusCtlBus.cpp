@@ -49,6 +49,22 @@ QDBusArgument ArgumentOf(const QDBusMessage& reply) {
   return reply.arguments().value(0).value<QDBusArgument>();
 }
 
+// The a{ss} answer as text keys and values.
+std::map<std::string, std::string> TextMapOf(const QDBusMessage& reply) {
+  std::map<std::string, std::string> map;
+  const QDBusArgument arg = ArgumentOf(reply);
+  arg.beginMap();
+  while (!arg.atEnd()) {
+    QString key, value;
+    arg.beginMapEntry();
+    arg >> key >> value;
+    arg.endMapEntry();
+    map[S(key)] = S(value);
+  }
+  arg.endMap();
+  return map;
+}
+
 }  // namespace
 
 DBusCtlBus::DBusCtlBus(QDBusConnection connection, int timeoutMs)
@@ -202,18 +218,7 @@ CtlStatus DBusCtlBus::GetTextMap(const std::string& kind, const QString& method,
                                  const QVariantList& leading) {
   QDBusMessage reply;
   CtlStatus status = CallDevice(kind, method, leading, "a{ss}", &reply);
-  if (!status.Ok()) return status;
-  const QDBusArgument arg = ArgumentOf(reply);
-  out->clear();
-  arg.beginMap();
-  while (!arg.atEnd()) {
-    QString key, value;
-    arg.beginMapEntry();
-    arg >> key >> value;
-    arg.endMapEntry();
-    (*out)[S(key)] = S(value);
-  }
-  arg.endMap();
+  if (status.Ok()) *out = TextMapOf(reply);
   return status;
 }
 
@@ -461,18 +466,7 @@ CtlStatus DBusCtlBus::UpdateComponents(std::map<std::string, std::string>* out) 
   QDBusMessage reply;
   CtlStatus status =
       Call(kDevicesObjectPath, kDevicesInterface, "UpdateComponents", {}, "a{ss}", &reply);
-  if (!status.Ok()) return status;
-  const QDBusArgument arg = ArgumentOf(reply);
-  out->clear();
-  arg.beginMap();
-  while (!arg.atEnd()) {
-    QString key, value;
-    arg.beginMapEntry();
-    arg >> key >> value;
-    arg.endMapEntry();
-    (*out)[S(key)] = S(value);
-  }
-  arg.endMap();
+  if (status.Ok()) *out = TextMapOf(reply);
   return status;
 }
 
