@@ -1,5 +1,6 @@
 // The music spectrum's transform against FFTW on the same 1024 samples: our fixed-size radix-2
-// FFT with recurrence twiddles, and FFTW's measured real-input plan, magnitudes included.
+// FFT with recurrence twiddles, FFTW's measured real-input plan and its measured complex plan
+// (the same transform as ours), magnitudes included in each.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -55,5 +56,29 @@ void BM_Fftw(benchmark::State& state) {
   fftw_free(in);
 }
 BENCHMARK(BM_Fftw);
+
+// The same transform as ours, to the letter: FFTW's measured complex plan of the 1024 samples
+// with imaginary parts 0.
+void BM_FftwComplex(benchmark::State& state) {
+  const auto samples = MusicLikeSamples();
+  fftw_complex* in = fftw_alloc_complex(SpectrumTransform::kSize);
+  fftw_complex* out = fftw_alloc_complex(SpectrumTransform::kSize);
+  fftw_plan plan = fftw_plan_dft_1d(SpectrumTransform::kSize, in, out, FFTW_FORWARD, FFTW_MEASURE);
+  SpectrumTransform::Frame frame{};
+  for (auto _ : state) {
+    for (size_t i = 0; i < samples.size(); ++i) {
+      in[i][0] = samples[i];
+      in[i][1] = 0.0;
+    }
+    fftw_execute(plan);
+    for (size_t k = 1; k < frame.size(); ++k)
+      frame[k] = korvalen::SpectrumMagnitude(out[k][0], out[k][1]);
+    benchmark::DoNotOptimize(frame.data());
+  }
+  fftw_destroy_plan(plan);
+  fftw_free(out);
+  fftw_free(in);
+}
+BENCHMARK(BM_FftwComplex);
 
 }  // namespace

@@ -90,11 +90,13 @@ TEST_F(MainWindowUpdateTest, SettingsButtonAndMessageOpenOneWindow) {
   EXPECT_EQ(settings->GetWindowClassName(), "SetWnd");
   auto* set = static_cast<CSetWnd*>(settings);
   ASSERT_EQ(set->Rows().size(), 2u);
-  EXPECT_EQ(set->Rows()[0]->RowName(), "PX40Q22K");
   SendMessage(window->GetHWND(), CMainWnd::kOpenSettingsMessage, 0, 0);
   EXPECT_EQ(window->SettingsWindow(), settings);
-  // Let the checker finish (no link for anything), then close.
+  // Let the checker finish (no link for anything): the keyboard's row failed and shows its short
+  // name. (Before that it shows the product's name; the checker thread may already have failed
+  // it by the time the window is looked at.)
   ASSERT_TRUE(host.PumpUntil([&] { return set->Summary() != UpdateSummary::Checking; }));
+  EXPECT_EQ(set->Rows()[0]->RowName(), "KB");
   const std::string& body = client->bodies.front();
   EXPECT_EQ(body.rfind("app_key=QERMO_1_PX40Q22K_KB_1&version=", 0), 0u) << body;
   EXPECT_EQ(body.back(), '\0');
