@@ -6,7 +6,7 @@ namespace korvalen {
 
 namespace {
 
-// The constant the stage angles were always derived from (2π to seven decimals).
+// 2π to seven decimals: the band levels were tuned on spectra made with exactly this value.
 constexpr double kTwoPi = 6.2831852;
 constexpr int kBits = 10;
 

@@ -33,7 +33,7 @@ class SpectrumTransform {
   std::array<std::complex<double>, kSize> m_out{};
 };
 
-// The magnitude of one complex bin as the spectrum frame holds it.
+// One complex bin as a frame entry: ⌊√(|X|² / 1024)⌋, capped at kMaxMagnitude.
 int32_t SpectrumMagnitude(double re, double im);
 
 }  // namespace korvalen

@@ -26,7 +26,7 @@ Samples Tone(double bin, double amplitude, double phase = 0.3) {
   return s;
 }
 
-// FFTW's magnitudes of the same samples, reduced as the spectrum frame reduces ours.
+// FFTW's bins of the same samples, turned into frame entries by the same function as ours.
 SpectrumTransform::Frame ReferenceFrame(const Samples& samples) {
   std::vector<double> in(samples.begin(), samples.end());
   fftw_complex* out = fftw_alloc_complex(SpectrumTransform::kSize / 2 + 1);

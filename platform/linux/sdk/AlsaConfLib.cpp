@@ -345,7 +345,7 @@ __attribute__((visibility("default"))) int PropertyControl(ConfDeviceInfo info,
   const bool capture = info.type == 2;
   if (name == "GetSupportFeature") {
     if (write) return -1;
-    // Part 0 of the capture side: the voice changer is offered (kept in this library's state).
+    // Field 0 of the capture side: the voice changer is offered (kept in this library's state).
     return PutText(value, capture ? std::to_string(kVoiceChangerFeature) + ",0,0,0,0,0,0"
                                   : "0,0,0,0,0,0,0")
                ? 0
