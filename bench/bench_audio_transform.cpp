@@ -38,20 +38,31 @@ void BM_OurTransform(benchmark::State& state) {
 }
 BENCHMARK(BM_OurTransform);
 
-void BM_Fftw(benchmark::State& state) {
+// One FFTW plan timed like ours: `fill` copies the samples into its input, the bins it wrote
+// to `out` become frame entries.
+template <typename Fill>
+void RunFftwPlan(benchmark::State& state, fftw_plan plan, Fill fill, const fftw_complex* out) {
   const auto samples = MusicLikeSamples();
-  double* in = fftw_alloc_real(SpectrumTransform::kSize);
-  fftw_complex* out = fftw_alloc_complex(SpectrumTransform::kSize / 2 + 1);
-  fftw_plan plan = fftw_plan_dft_r2c_1d(SpectrumTransform::kSize, in, out, FFTW_MEASURE);
   SpectrumTransform::Frame frame{};
   for (auto _ : state) {
-    for (size_t i = 0; i < samples.size(); ++i) in[i] = samples[i];
+    fill(samples);
     fftw_execute(plan);
     for (size_t k = 1; k < frame.size(); ++k)
       frame[k] = korvalen::SpectrumMagnitude(out[k][0], out[k][1]);
     benchmark::DoNotOptimize(frame.data());
   }
   fftw_destroy_plan(plan);
+}
+
+void BM_Fftw(benchmark::State& state) {
+  double* in = fftw_alloc_real(SpectrumTransform::kSize);
+  fftw_complex* out = fftw_alloc_complex(SpectrumTransform::kSize / 2 + 1);
+  RunFftwPlan(
+      state, fftw_plan_dft_r2c_1d(SpectrumTransform::kSize, in, out, FFTW_MEASURE),
+      [in](const SpectrumTransform::Samples& samples) {
+        for (size_t i = 0; i < samples.size(); ++i) in[i] = samples[i];
+      },
+      out);
   fftw_free(out);
   fftw_free(in);
 }
@@ -60,22 +71,17 @@ BENCHMARK(BM_Fftw);
 // The same transform as ours, to the letter: FFTW's measured complex plan of the 1024 samples
 // with imaginary parts 0.
 void BM_FftwComplex(benchmark::State& state) {
-  const auto samples = MusicLikeSamples();
   fftw_complex* in = fftw_alloc_complex(SpectrumTransform::kSize);
   fftw_complex* out = fftw_alloc_complex(SpectrumTransform::kSize);
-  fftw_plan plan = fftw_plan_dft_1d(SpectrumTransform::kSize, in, out, FFTW_FORWARD, FFTW_MEASURE);
-  SpectrumTransform::Frame frame{};
-  for (auto _ : state) {
-    for (size_t i = 0; i < samples.size(); ++i) {
-      in[i][0] = samples[i];
-      in[i][1] = 0.0;
-    }
-    fftw_execute(plan);
-    for (size_t k = 1; k < frame.size(); ++k)
-      frame[k] = korvalen::SpectrumMagnitude(out[k][0], out[k][1]);
-    benchmark::DoNotOptimize(frame.data());
-  }
-  fftw_destroy_plan(plan);
+  RunFftwPlan(
+      state, fftw_plan_dft_1d(SpectrumTransform::kSize, in, out, FFTW_FORWARD, FFTW_MEASURE),
+      [in](const SpectrumTransform::Samples& samples) {
+        for (size_t i = 0; i < samples.size(); ++i) {
+          in[i][0] = samples[i];
+          in[i][1] = 0.0;
+        }
+      },
+      out);
   fftw_free(out);
   fftw_free(in);
 }
