@@ -1,6 +1,7 @@
-// The music spectrum's transform against FFTW on the same 1024 samples: our fixed-size radix-2
-// FFT with recurrence twiddles, FFTW's measured real-input plan and its measured complex plan
-// (the same transform as ours), magnitudes included in each.
+// The music spectrum's transform against FFTW on the same 1024 samples: our fixed-size FFT with
+// recurrence twiddles (the real samples run as 512 complex points), FFTW's measured real-input
+// plan and its measured complex plan. Each is timed with the magnitudes the band reducer reads
+// (the whole step of a block) and, with /0, without them (the transform alone).
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -27,29 +28,34 @@ SpectrumTransform::Samples MusicLikeSamples() {
 }
 
 void BM_OurTransform(benchmark::State& state) {
+  const bool magnitudes = state.range(0) != 0;
   const auto samples = MusicLikeSamples();
   SpectrumTransform transform;
   SpectrumTransform::Frame frame{};
   for (auto _ : state) {
     transform.Run(samples);
-    transform.Magnitudes(frame);
+    if (magnitudes) transform.Magnitudes(frame);
     benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_OurTransform);
+BENCHMARK(BM_OurTransform)->Arg(1)->Arg(0);
 
 // One FFTW plan timed like ours: `fill` copies the samples into its input, the bins it wrote
 // to `out` become frame entries.
 template <typename Fill>
 void RunFftwPlan(benchmark::State& state, fftw_plan plan, Fill fill, const fftw_complex* out) {
+  const bool magnitudes = state.range(0) != 0;
   const auto samples = MusicLikeSamples();
   SpectrumTransform::Frame frame{};
   for (auto _ : state) {
     fill(samples);
     fftw_execute(plan);
-    for (size_t k = 1; k < frame.size(); ++k)
-      frame[k] = korvalen::SpectrumMagnitude(out[k][0], out[k][1]);
+    if (magnitudes)
+      for (size_t k = 1; k < frame.size(); ++k)
+        frame[k] = korvalen::SpectrumMagnitude(out[k][0], out[k][1]);
     benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
   }
   fftw_destroy_plan(plan);
 }
@@ -66,7 +72,7 @@ void BM_Fftw(benchmark::State& state) {
   fftw_free(out);
   fftw_free(in);
 }
-BENCHMARK(BM_Fftw);
+BENCHMARK(BM_Fftw)->Arg(1)->Arg(0);
 
 // The same transform as ours, to the letter: FFTW's measured complex plan of the 1024 samples
 // with imaginary parts 0.
@@ -85,6 +91,6 @@ void BM_FftwComplex(benchmark::State& state) {
   fftw_free(out);
   fftw_free(in);
 }
-BENCHMARK(BM_FftwComplex);
+BENCHMARK(BM_FftwComplex)->Arg(1)->Arg(0);
 
 }  // namespace

@@ -113,19 +113,23 @@ void CMarovexHS6533Device::SendLightFrame() {
   const auto reports = BuildLedReports(GetLedFrame());
   const uint32_t now = NowTicks();
   const bool fresh = m_reportGeneration != ConnectionGeneration();
-  if (!fresh && reports == m_lastReports && now - m_lastReportMs < kFrameRefreshMs) return;
+  // Each report sets one channel of half the LEDs, so between refreshes only the reports that
+  // changed go: a single-colour effect moves four of the twelve.
+  const bool all = fresh || now - m_lastReportMs >= kFrameRefreshMs;
+  if (!all && reports == m_lastReports) return;
   bool failed = false;
   {
     std::lock_guard lock(m_commandChannel.TransferLock());
     // A failed report does not stop the others: each sets its own channel of its own LEDs.
-    for (const LedReport& report : reports) {
-      if (!path.WriteReport(report.data(), static_cast<uint32_t>(report.size()), nullptr,
+    for (size_t r = 0; r < reports.size(); ++r) {
+      if (!all && reports[r] == m_lastReports[r]) continue;
+      if (!path.WriteReport(reports[r].data(), static_cast<uint32_t>(reports[r].size()), nullptr,
                             kWiredTimeoutMs))
         failed = true;
     }
   }
   m_lastReports = reports;
-  m_lastReportMs = now;
+  if (all) m_lastReportMs = now;
   m_reportGeneration = failed ? 0 : ConnectionGeneration();
   if (failed) PauseAfterFailure(kFailedFramePauseMs);
 }

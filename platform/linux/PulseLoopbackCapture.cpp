@@ -33,12 +33,15 @@ class PulseLoopbackCapture::Session {
     }
   }
   bool Failed() const { return m_failed || !m_context; }
+  // The server answered at some point of this session.
+  bool Reached() const { return m_reached; }
 
  private:
   static void OnContextState(pa_context* c, void* self) {
     auto* s = static_cast<Session*>(self);
     switch (pa_context_get_state(c)) {
       case PA_CONTEXT_READY:
+        s->m_reached = true;
         pa_operation_unref(pa_context_subscribe(
             c, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK),
             nullptr, nullptr));
@@ -168,6 +171,7 @@ class PulseLoopbackCapture::Session {
   std::string m_sink;
   LoopbackFormat m_format;
   bool m_failed = false;
+  bool m_reached = false;
   bool m_running = false;
 };
 
@@ -199,20 +203,22 @@ bool PulseLoopbackCapture::IsRunning() const {
   return m_thread.joinable();
 }
 
-bool PulseLoopbackCapture::WaitBeforeRetry() {
+bool PulseLoopbackCapture::WaitBeforeRetry(int ms) {
   std::unique_lock lock(m_mutex);
-  m_wake.wait_for(lock, std::chrono::milliseconds(kRetryMs), [this] { return m_stop.load(); });
+  m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
   return !m_stop;
 }
 
 void PulseLoopbackCapture::Run(ILoopbackCaptureEvents& events) {
   SetCurrentThreadName("kv-audio");
+  int retryMs = kRetryMs;
   while (!m_stop) {
     pa_mainloop* loop = pa_mainloop_new();
     if (!loop) {
-      if (!WaitBeforeRetry()) break;
+      if (!WaitBeforeRetry(retryMs)) break;
       continue;
     }
+    bool reached = false;
     {
       std::lock_guard lock(m_mutex);
       m_loop = loop;
@@ -224,13 +230,15 @@ void PulseLoopbackCapture::Run(ILoopbackCaptureEvents& events) {
       }
       // Stopping is not reported: whoever stops knows, and waits for this thread.
       if (!m_stop) session.ReportStopped();
+      reached = session.Reached();
     }
     {
       std::lock_guard lock(m_mutex);
       m_loop = nullptr;
     }
     pa_mainloop_free(loop);
-    if (m_stop || !WaitBeforeRetry()) break;
+    retryMs = reached ? kRetryMs : std::min(retryMs * 2, kLongestRetryMs);
+    if (m_stop || !WaitBeforeRetry(retryMs)) break;
   }
   DebugLog("music capture thread ends\n");
 }

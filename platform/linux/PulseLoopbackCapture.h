@@ -26,15 +26,18 @@ class PulseLoopbackCapture : public ILoopbackCapture {
   void Stop() override;
   bool IsRunning() const override;
 
-  // Between two attempts to reach a server that is gone.
+  // Between two attempts to reach a server that is gone: kRetryMs after a lost server, doubled
+  // after each attempt that did not reach one, up to kLongestRetryMs (a system without a sound
+  // server is asked a few times a minute, not four times a second).
   static constexpr int kRetryMs = 250;
+  static constexpr int kLongestRetryMs = 2000;
   static constexpr int kBlockMs = 10;
 
  private:
   class Session;
   void Run(ILoopbackCaptureEvents& events);
-  // Waits kRetryMs unless a stop comes first; false once stopping.
-  bool WaitBeforeRetry();
+  // Waits `ms` unless a stop comes first; false once stopping.
+  bool WaitBeforeRetry(int ms);
 
   std::string m_server;
   std::thread m_thread;

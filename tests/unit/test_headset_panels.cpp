@@ -419,8 +419,10 @@ TEST_F(HeadsetPanelTest, ALibraryThatDoesNotSaySaysNothing) {
   EXPECT_FALSE(magic->IsPathLineShown());
 }
 
-TEST_F(HeadsetPanelTest, LedFramesGoAsTwelveReportsToTheHeadset) {
+TEST_F(HeadsetPanelTest, LedFramesGoAsTwelveReportsAndThenOnlyTheChangedOnes) {
   Start();
+  uint32_t now = 1000;
+  headset->SetTickSource([&] { return now; });
   headset->SetLightingOutputEnabled(true);
   for (int led = 0; led < 13; ++led) {
     // Red 10 × led, green 250, blue 128, alpha 255 (or 128 for LED 12).
@@ -457,6 +459,21 @@ TEST_F(HeadsetPanelTest, LedFramesGoAsTwelveReportsToTheHeadset) {
   headset->SendLightFrame();
   EXPECT_TRUE(setup->Headset().Product().Received().empty());
   EXPECT_EQ(setup->Headset().Leds().colour[1][0][12], 60);
+
+  // Only the reports that changed go: LED 3's green is in the first half's green reports.
+  headset->GetLedFrame().Set(3, 255u << 24 | 128u << 16 | 100u << 8 | 30u);
+  headset->SendLightFrame();
+  auto greenLowNow = greenLow;
+  greenLowNow[3] = 99;
+  EXPECT_EQ(setup->Headset().Product().Received(),
+            (std::vector<std::vector<uint8_t>>{report(0x22, 0xAB, greenLowNow),
+                                               report(0x44, 0xAB, greenLowNow)}));
+  EXPECT_EQ(setup->Headset().Leds().colour[1][1][3], 99);
+  // The refresh sends the whole frame again.
+  now += CMarovexUSBDevice::kFrameRefreshMs;
+  setup->Headset().Product().ClearRecorded();
+  headset->SendLightFrame();
+  EXPECT_EQ(setup->Headset().Product().Received().size(), 12u);
 }
 
 // The session bus takes the panel's code path: the same library calls, the same profile.
