@@ -178,13 +178,16 @@ void CMainWnd::StartWorkers() {
   m_musicThread.SetName("kv-music");
   m_lightingSyncThread.SetName("kv-light-sync");
   // Each loop waits on its stop event, so stopping ends a pause at once.
-  m_discoveryThread.Start(m_stopEvents[kDiscoveryWorker], [this](const ManualResetEvent& stop) {
-    if (stop.WaitFor(1ms) || !m_discovery->RunPass() || stop.WaitFor(100ms)) {
-      DebugLog("抓取设备线程设定退出");
-      return false;
-    }
-    return true;
-  });
+  // 1 ms before each pass and 100 ms after it, slept as one wait.
+  m_discoveryThread.Start(m_stopEvents[kDiscoveryWorker],
+                          [this, first = true](const ManualResetEvent& stop) mutable {
+                            if (stop.WaitFor(first ? 1ms : 101ms) || !m_discovery->RunPass()) {
+                              DebugLog("抓取设备线程设定退出");
+                              return false;
+                            }
+                            first = false;
+                            return true;
+                          });
   // The music watchdog: once a second the UI thread is asked to start capture again, where the
   // capture's window and lock live.
   m_musicThread.Start(m_stopEvents[kMusicCaptureWorker], [this](const ManualResetEvent& stop) {

@@ -217,7 +217,7 @@ uint32_t CMarovexKeyboardDevice::IdleTicksBeforeNextStep() const {
   const uint32_t ticks = m_renderer.IdleTicksBeforeNextStep();
   // A still mode draws the same picture until something changes.
   if (m_renderer.IsStill() && IsLightDrawn()) return std::max(ticks, kStillModeTicks);
-  // The keyboard renders its own effects: with nobody looking at the preview, a few steps a
+  // The keyboard renders its own effects: with nobody looking at the preview, two steps a
   // second keep the frame the bus reports alive.
   if (!IsPreviewShown() && !IsHostDrivenMode(mode)) return std::max(ticks, kUnseenPreviewTicks);
   return ticks;

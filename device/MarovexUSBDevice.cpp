@@ -775,16 +775,19 @@ void CMarovexUSBDevice::CountIdleTicks(uint32_t ticks, uint32_t nowMs) {
 void CMarovexUSBDevice::StartLightingThread() {
   StopLightingThread();
   m_ticks.Start(m_tickSource());
+  m_lightingPauseOwedMs = 0;
   m_lightingStop = std::make_shared<ManualResetEvent>();
   m_lightingThread = std::make_unique<WorkerThread>(0, WorkerLogTexts::Device());
   m_lightingThread->SetName("kv-light-" + m_threadTag);
   m_lightingThread->Start(m_lightingStop, [this](const ManualResetEvent& stop) {
     // Each pass is a 1 ms wait and, when ticks count per pass, a 1 ms pause after the step;
-    // ticks that would only be counted are slept through at once (2 ms each). A longer sleep
-    // ends early when a setting changes; then only the ticks slept so far are counted.
+    // ticks that would only be counted are slept through at once (2 ms each). The pause is
+    // slept with the next pass's wait: one sleep a pass. A longer sleep ends early when a
+    // setting changes; then only the ticks slept so far are counted.
     const bool counting = m_commandChannel.IsOpen() && !m_commandChannel.IsLightingSuspended();
     const uint32_t idle = counting ? IdleTicksForThread() : 0;
-    const uint32_t waitMs = 1 + 2 * idle + (idle > 0 && !m_tickPerPass ? 1 : 0);
+    const uint32_t pause = std::exchange(m_lightingPauseOwedMs, 0);
+    const uint32_t waitMs = pause + 1 + 2 * idle + (idle > 0 && !m_tickPerPass ? 1 : 0);
     const uint32_t slept = m_tickSource();
     bool woken = false;
     if (waitMs <= 3) {
@@ -801,12 +804,13 @@ void CMarovexUSBDevice::StartLightingThread() {
       }
     }
     const uint32_t now = m_tickSource();
-    CountIdleTicks(woken ? std::min(idle, (now - slept) / 2) : idle, now);
+    const uint32_t elapsed = now - slept;
+    CountIdleTicks(woken ? std::min(idle, (elapsed > pause ? elapsed - pause : 0) / 2) : idle, now);
     const LightingPass pass = LightingThreadStep(m_tickSource());
     if (pass == LightingPass::ChannelClosed)
       stop.WaitFor(std::chrono::milliseconds(100));
     else if (m_tickPerPass)
-      stop.WaitFor(std::chrono::milliseconds(1));
+      m_lightingPauseOwedMs = 1;
     return true;
   });
 }

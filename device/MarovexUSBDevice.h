@@ -396,11 +396,12 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   // may run several due steps at once.
   virtual uint32_t IdleTicksForThread() const { return IdleTicksBeforeNextStep(); }
   // Idle ticks (2 ms each) a lighting thread sleeps in a mode whose picture does not move, once
-  // it is drawn; a change wakes it at once.
-  static constexpr uint32_t kStillModeTicks = 50;
+  // it is drawn; every change wakes it at once, so this only bounds the sleep.
+  static constexpr uint32_t kStillModeTicks = 500;
   // Idle ticks (2 ms each) between preview steps while nobody sees the preview of a product that
-  // takes no frames from the host.
-  static constexpr uint32_t kUnseenPreviewTicks = 50;
+  // takes no frames from the host: twice a second keeps the frame the bus reports current
+  // enough, and showing the preview wakes the thread at once.
+  static constexpr uint32_t kUnseenPreviewTicks = 250;
   // The host's frames reach the product (on its cable, and the product takes them at all).
   bool FramesReachProduct() const { return m_framesOnWire && !m_commandChannel.IsWireless(); }
   // Something the lighting thread draws changed: the next pass runs at once.
@@ -605,6 +606,8 @@ class CMarovexUSBDevice : public DuiLib::CHorizontalLayoutUI,
   CDeviceEventReader m_wirelessEvents{m_eventChannel.WirelessPath(), m_eventChannel.EventLock()};
 
   std::function<uint32_t()> m_tickSource;
+  // The pause after a counted pass, slept with the next pass's wait (lighting thread only).
+  uint32_t m_lightingPauseOwedMs = 0;
   std::function<void(int)> m_sleep;
 
   // Shared with posted work: bumped on every connection change, reset when the device goes.

@@ -37,7 +37,10 @@ HidIoResult SimConnection::Read(uint8_t* buffer, size_t length, int timeoutMs) {
       return {HidIoStatus::Ok, n};
     }
     if (now >= deadline) return {HidIoStatus::TimedOut, 0};
-    const int64_t next = c.queue.empty() ? kSimNever : c.queue.front().dueMs;
+    int64_t next = c.queue.empty() ? kSimNever : c.queue.front().dueMs;
+    // Right after a write its answer takes at least one IN transfer: looking before then would
+    // only wake the reader for nothing.
+    if (c.queue.empty() && now < c.answerNotBeforeMs) next = c.answerNotBeforeMs;
     const int64_t wake = std::min(next, deadline);
     // Virtual time may not pass while a firmware thread has yet to answer: its answer could be
     // due before the deadline.
@@ -48,8 +51,10 @@ HidIoResult SimConnection::Read(uint8_t* buffer, size_t length, int timeoutMs) {
     }
     ++c.waitingReads;
     if (wake == kSimNever || clock.IsVirtual()) {
+      c.readerWakeMs = kSimNever;
       c.changed.wait(lock);
     } else {
+      c.readerWakeMs = wake;
       c.changed.wait_until(lock, RealTimeAfter(std::max<int64_t>(wake - now, 0)));
     }
     --c.waitingReads;
@@ -68,7 +73,12 @@ HidIoResult SimConnection::Write(const uint8_t* buffer, size_t length, int timeo
   const HidIoStatus waited = WaitForTransferLocked(lock, end, abortGeneration);
   if (waited != HidIoStatus::Ok) return {waited, 0};
   if (!inTime) return {HidIoStatus::TimedOut, 0};
-  return product_->TakeWriteLocked(c, buffer, length);
+  const HidIoResult taken = product_->TakeWriteLocked(c, buffer, length);
+  if (taken.status == HidIoStatus::Ok && !hub_->clock->IsVirtual())
+    c.answerNotBeforeMs = hub_->clock->NowMs() + product_->ShortestTransferLocked();
+  lock.unlock();
+  product_->WakeFirmwareUnlocked();
+  return taken;
 }
 
 HidIoStatus SimConnection::WaitForTransferLocked(std::unique_lock<std::mutex>& lock, int64_t until,

@@ -19,9 +19,12 @@ struct SimConnectionState {
   bool read = false;
   bool write = false;
   bool exclusive = false;
-  bool gone = false;                   // the product was unplugged since the open
-  uint64_t abortGeneration = 0;        // Abort() moves it on; a waiting transfer sees the change
-  int waitingReads = 0;                // reads blocked on the hub's condition right now
+  bool gone = false;             // the product was unplugged since the open
+  uint64_t abortGeneration = 0;  // Abort() moves it on; a waiting transfer sees the change
+  int waitingReads = 0;          // reads blocked on the hub's condition right now
+  int64_t readerWakeMs = 0;      // when the one blocked read wakes by itself (real time)
+  // An answer to the last write may come; none can be due before this (real time).
+  int64_t answerNotBeforeMs = 0;
   int waitingWrites = 0;               // writes blocked in their transfer right now
   std::deque<SimPendingReport> queue;  // input reports, in arrival order
   // Transfers of this connection wait here (with the hub's lock). One per connection: an answer

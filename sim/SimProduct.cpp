@@ -258,24 +258,28 @@ HidIoResult SimProduct::TakeWriteLocked(SimConnectionState& connection, const ui
   if (report.faulty && report.fault.kind == SimFaultKind::WriteFails) return {};
   RecordLocked(FrameDirection::ToDevice, connection.collection, report.bytes, hub_->clock->NowMs());
   inbox_.push_back(std::move(report));
-  if (threaded_) {
-    firmwareWake_.notify_all();
-  } else {
-    AnswerNextLocked();
-  }
+  if (!threaded_) AnswerNextLocked();
   return {HidIoStatus::Ok, length};
+}
+
+int64_t SimProduct::ShortestTransferLocked() const {
+  const SimTransferTiming& timing = hub_->transfers.Timing();
+  return link_ == SimLink::Receiver ? timing.receiverMs : timing.cableMs;
+}
+
+void SimProduct::WakeFirmwareUnlocked() {
+  firmwareWake_.notify_all();
 }
 
 void SimProduct::AnswerNextLocked() {
   if (inbox_.empty()) return;
   const HostReport request = std::move(inbox_.front());
   inbox_.pop_front();
-  // Readers that wait for the firmware look again, whether an answer comes or not: on the
-  // virtual clock every reader of the product waits for it, in real time only the requester.
-  const bool everyReader = hub_->clock->IsVirtual();
-  ForEachOpenLocked([&](SimConnectionState& c) {
-    if (everyReader || c.collection == request.collection) c.changed.notify_all();
-  });
+  // On the virtual clock every reader of the product waits for the firmware (time may not pass
+  // while it is busy), so each looks again whether an answer comes or not. In real time only
+  // an answer wakes a reader.
+  if (hub_->clock->IsVirtual())
+    ForEachOpenLocked([](SimConnectionState& c) { c.changed.notify_all(); });
   if (!plugged_) return;
 
   const std::vector<uint8_t>& report = request.bytes;
@@ -340,7 +344,9 @@ void SimProduct::DeliverLocked(int collection, const std::vector<uint8_t>& repor
     const int64_t at = c.queue.empty() ? due : std::max(due, c.queue.back().dueMs);
     c.queue.push_back({at, report});
     if (c.queue.size() > kSimInputQueueLimit) c.queue.pop_front();
-    c.changed.notify_all();
+    // A reader that wakes by itself before the report is due finds it then.
+    if (hub_->clock->IsVirtual() || c.waitingReads != 1 || at < c.readerWakeMs)
+      c.changed.notify_all();
   });
 }
 

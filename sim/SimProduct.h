@@ -97,8 +97,13 @@ class SimProduct {
   // The report has crossed the bus: the product takes it and its firmware answers it (now, or on
   // the firmware thread).
   HidIoResult TakeWriteLocked(SimConnectionState& connection, const uint8_t* buffer, size_t length);
+  // Wakes the firmware thread for what TakeWriteLocked queued; called with the hub's lock
+  // released, so the firmware does not wake only to wait for the lock.
+  void WakeFirmwareUnlocked();
   // The duration of the next transfer between this product and the host.
   int64_t TransferTimeLocked() { return hub_->transfers.Next(link_); }
+  // The least any transfer takes (no jitter).
+  int64_t ShortestTransferLocked() const;
   // A report was written that the firmware has not answered yet.
   bool FirmwareBusyLocked() const { return !inbox_.empty(); }
   // Queues an input report on the collection of `role` for every reader; it reaches them
