@@ -6,6 +6,8 @@
 #include <complex>
 #include <cstdint>
 
+#include "audio/SpectrumKernel.h"
+
 namespace korvalen {
 
 class SpectrumTransform {
@@ -19,7 +21,9 @@ class SpectrumTransform {
   using Frame = std::array<int32_t, kBins>;
   using Bins = std::array<std::complex<double>, kBins>;
 
-  SpectrumTransform();
+  // `wideVectors`: run two butterflies per vector where the processor can (the results are the
+  // same either way).
+  explicit SpectrumTransform(bool wideVectors = true);
 
   // Real input `samples`, imaginary 0; bins 0..kBins-1 of the result stay in Output() (the
   // others mirror them: X[1024 − k] is the conjugate of X[k]).
@@ -30,26 +34,9 @@ class SpectrumTransform {
   const Bins& Output() const { return m_out; }
 
  private:
-  static constexpr int kHalf = kSize / 2;
-  // One complex value in an SSE2-sized vector, so a butterfly is a handful of vector operations.
-  using Pair = double __attribute__((vector_size(16)));
-  // A twiddle w = wr + i·wi as the two vectors a complex product needs: (wr, wr) and (−wi, wi).
-  struct Twiddle {
-    Pair re;
-    Pair im;
-  };
-  // Two consecutive samples as one complex value.
-  static Pair LoadPair(const int16_t* samples);
-  // v·w as complex numbers.
-  static Pair Rotate(Pair v, const Twiddle& w) { return v * w.re + Pair{v[1], v[0]} * w.im; }
-
-  // The 1024 real samples run as 512 complex ones (even samples real, odd imaginary).
-  std::array<uint16_t, kHalf> m_reversed{};
-  // Stage with butterfly span h uses entries h..2h−1.
-  std::array<Twiddle, kHalf> m_stage{};
-  // The 1024-point twiddles that join the even and odd halves.
-  std::array<Twiddle, kHalf> m_join{};
-  std::array<Pair, kHalf> m_work{};
+  SpectrumTables m_tables;
+  SpectrumKernel m_kernel;
+  alignas(32) std::array<SpectrumPair, SpectrumTables::kPoints> m_work{};
   Bins m_out{};
 };
 

@@ -30,7 +30,7 @@ SpectrumTransform::Samples MusicLikeSamples() {
 void BM_OurTransform(benchmark::State& state) {
   const bool magnitudes = state.range(0) != 0;
   const auto samples = MusicLikeSamples();
-  SpectrumTransform transform;
+  SpectrumTransform transform(state.range(1) != 0);
   SpectrumTransform::Frame frame{};
   for (auto _ : state) {
     transform.Run(samples);
@@ -39,7 +39,9 @@ void BM_OurTransform(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_OurTransform)->Arg(1)->Arg(0);
+// Second argument: 1 for the wide build where the processor has AVX2, 0 for one butterfly per
+// vector.
+BENCHMARK(BM_OurTransform)->Args({1, 1})->Args({0, 1})->Args({1, 0})->Args({0, 0});
 
 // One FFTW plan timed like ours: `fill` copies the samples into its input, the bins it wrote
 // to `out` become frame entries.

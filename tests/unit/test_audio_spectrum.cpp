@@ -39,8 +39,8 @@ SpectrumTransform::Frame ReferenceFrame(const Samples& samples) {
   return frame;
 }
 
-SpectrumTransform::Frame OurFrame(const Samples& samples) {
-  SpectrumTransform t;
+SpectrumTransform::Frame OurFrame(const Samples& samples, bool wideVectors = true) {
+  SpectrumTransform t(wideVectors);
   t.Run(samples);
   SpectrumTransform::Frame frame{};
   t.Magnitudes(frame);
@@ -76,11 +76,14 @@ TEST(SpectrumTransform, AgreesWithFftwWithinRounding) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto ours = OurFrame(c.samples);
     const auto reference = ReferenceFrame(c.samples);
+    const auto ours = OurFrame(c.samples);
     EXPECT_EQ(ours[0], 0);
     for (size_t k = 1; k < ours.size(); ++k)
       ASSERT_LE(std::abs(ours[k] - reference[k]), 1) << "bin " << k;
+    // The build with one butterfly per vector does the same arithmetic: the same bins to the
+    // bit (the wide build runs where the processor has AVX2).
+    EXPECT_EQ(OurFrame(c.samples, false), ours);
   }
 }
 
