@@ -48,6 +48,17 @@ done
 "$ctl" music keyboard
 
 "$BUILD/bin/audio_latency_probe" "$PULSE_SERVER" kvbench "$BURSTS" > "$work/times"
+# Drift: the median of each tenth of the run, in order.
+count=$(wc -l < "$work/times")
+if (( count >= 10 )); then
+  tenths=()
+  for w in $(seq 0 9); do
+    lo=$(( w * count / 10 + 1 )) hi=$(( (w + 1) * count / 10 ))
+    tenths+=("$(sed -n "${lo},${hi}p" "$work/times" | sort -n |
+      awk '{ t[NR] = $1 } END { printf "%.1f", t[int((NR + 1) / 2)] }')")
+  done
+  (IFS=,; echo "p50_by_tenth_ms=${tenths[*]}")
+fi
 sort -n "$work/times" | awk '{ t[NR] = $1 } END {
   p50 = t[int((NR + 1) / 2)]; i99 = int(NR * 0.99 + 0.999); if (i99 < 1) i99 = 1
   printf "bursts=%d min_ms=%.1f max_ms=%.1f\n", NR, t[1], t[NR]
