@@ -421,6 +421,8 @@ TEST_F(HeadsetPanelTest, ALibraryThatDoesNotSaySaysNothing) {
 
 TEST_F(HeadsetPanelTest, LedFramesGoAsTwelveReportsAndThenOnlyTheChangedOnes) {
   Start();
+  // The frames here are set by hand on a clock of the test's own: no lighting thread draws.
+  headset->StopLightingThread();
   uint32_t now = 1000;
   headset->SetTickSource([&] { return now; });
   headset->SetLightingOutputEnabled(true);
