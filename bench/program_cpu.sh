@@ -9,6 +9,9 @@
 #                                                   through korvalenctl on a private bus)
 #   LIGHT_MODES="mouse=static mousepad=off" bash bench/program_cpu.sh ...   (any product's mode,
 #                                                   by number or listed name)
+#   MUSIC=1 bash bench/program_cpu.sh ...           (music lighting: the keyboard in mode 29
+#                                                   following a private PulseAudio server whose
+#                                                   null output plays noise throughout)
 #
 # The last two lines are program_cpu_shown_pct=<n> and program_cpu_hidden_pct=<n>: the program's
 # own threads, in per cent of one core.
@@ -19,11 +22,33 @@ SECONDS_MEASURED=${2:-20}
 WARMUP=${WARMUP:-3}
 KEYBOARD_MODE=${KEYBOARD_MODE:-}
 LIGHT_MODES=${LIGHT_MODES:-}
+MUSIC=${MUSIC:-}
+if [ -n "$MUSIC" ]; then KEYBOARD_MODE=29; fi
 if [ -n "$KEYBOARD_MODE" ]; then LIGHT_MODES="keyboard=$KEYBOARD_MODE $LIGHT_MODES"; fi
 CTL="$(dirname "$PROGRAM")/korvalenctl"
 if [ -n "$LIGHT_MODES" ] && [ -z "${KORVALEN_CPU_BUS:-}" ]; then
   # The mode is set over the session bus: a private one, so no other instance answers.
   exec env KORVALEN_CPU_BUS=1 dbus-run-session -- bash "$0" "$@"
+fi
+
+BACKGROUND=()
+stop_background() {
+  for p in "${BACKGROUND[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
+  for p in "${BACKGROUND[@]}"; do wait "$p" 2>/dev/null || true; done
+}
+if [ -n "$MUSIC" ]; then
+  # The sound server alone in its folder, and noise played into its null output all along.
+  PULSE_DIR=$(mktemp -d)
+  XDG_RUNTIME_DIR=$PULSE_DIR pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
+    --use-pid-file=no \
+    -L "module-native-protocol-unix auth-anonymous=1 socket=$PULSE_DIR/native" \
+    -L "module-null-sink sink_name=kvcpu rate=48000 channels=2" >"$PULSE_DIR/log" 2>&1 &
+  BACKGROUND+=($!)
+  export PULSE_SERVER=unix:$PULSE_DIR/native
+  for _ in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+  pactl info >/dev/null || { echo "program_cpu: the sound server did not start" >&2; exit 1; }
+  pacat --raw --format=s16le --rate=48000 --channels=2 -d kvcpu </dev/urandom &
+  BACKGROUND+=($!)
 fi
 
 # Prints "tid name ticks" for every thread of a process.
@@ -52,6 +77,7 @@ measure() {
       sleep 0.1
     done
   done
+  if [ -n "$MUSIC" ]; then "$CTL" music keyboard on >/dev/null; fi
   sleep "$WARMUP"
   thread_ticks "$pid" >"$home/start"
   sleep "$SECONDS_MEASURED"
@@ -88,7 +114,7 @@ EOF
 }
 
 RESULTS=$(mktemp -d)
-trap 'rm -rf "$RESULTS"' EXIT
+trap 'stop_background; rm -rf "$RESULTS" ${PULSE_DIR:+"$PULSE_DIR"}' EXIT
 measure "window hidden" "$RESULTS/hidden" --hidden
 measure "window shown" "$RESULTS/shown"
 echo "program_cpu_shown_pct=$(cat "$RESULTS/shown")"
