@@ -25,15 +25,9 @@ export HOME=$work XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 # The sound server, alone in its folder.
-mkdir -p "$work/pulse"
-XDG_RUNTIME_DIR=$work/pulse pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
-  --use-pid-file=no \
-  -L "module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
-  -L "module-null-sink sink_name=kvbench rate=48000 channels=2" > "$work/pulse.log" 2>&1 &
-pids+=($!)
-export PULSE_SERVER=unix:$work/pulse/native
-for _ in $(seq 1 100); do pactl info > /dev/null 2>&1 && break; sleep 0.05; done
-pactl info > /dev/null || { echo "audio_latency: the sound server did not start" >&2; exit 1; }
+source bench/private_pulse.sh
+start_private_pulse "$work/pulse" kvbench || exit 1
+pids+=("$PULSE_PID")
 
 ctl=$BUILD/bin/korvalenctl
 "$BUILD/bin/korvalen" --simulate --headless 2> "$work/program.log" &

@@ -38,16 +38,11 @@ stop_background() {
 }
 if [ -n "$MUSIC" ]; then
   # The sound server alone in its folder, and noise played into its null output all along.
+  source bench/private_pulse.sh
   PULSE_DIR=$(mktemp -d)
-  XDG_RUNTIME_DIR=$PULSE_DIR pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
-    --use-pid-file=no \
-    -L "module-native-protocol-unix auth-anonymous=1 socket=$PULSE_DIR/native" \
-    -L "module-null-sink sink_name=kvcpu rate=48000 channels=2" >"$PULSE_DIR/log" 2>&1 &
-  BACKGROUND+=($!)
-  export PULSE_SERVER=unix:$PULSE_DIR/native
-  for _ in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
-  pactl info >/dev/null || { echo "program_cpu: the sound server did not start" >&2; exit 1; }
-  pacat --raw --format=s16le --rate=48000 --channels=2 -d kvcpu </dev/urandom &
+  start_private_pulse "$PULSE_DIR" kvcpu || exit 1
+  BACKGROUND+=("$PULSE_PID")
+  pacat --raw --format=s16le --rate=48000 --channels=2 -d kvcpu </dev/urandom 2>/dev/null &
   BACKGROUND+=($!)
 fi
 
